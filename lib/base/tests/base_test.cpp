@@ -1,0 +1,137 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "base/fd_sink.h"
+#include "base/io_error.h"
+#include "base/os_error.h"
+#include "base/result.h"
+#include "base/text_sink.h"
+#include "base/unique_fd.h"
+#include "base/utf8.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+base::Result<int, int> half(int n) {
+  if (n % 2 != 0) return base::Unexpected(n);
+  return n / 2;
+}
+
+TEST(Result, HoldsValueOrErrorEvenWhenBothTypesAreTheSame) {
+  const auto ok = half(8);
+  ASSERT_TRUE(ok.has_value());
+  EXPECT_EQ(*ok, 4);
+  const auto failed = half(7);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), 7);
+}
+
+TEST(Result, VoidAndMoveOnlyValues) {
+  base::Result<void, std::string> done;
+  EXPECT_TRUE(done);
+  base::Result<void, std::string> failed = base::Unexpected(std::string("no"));
+  EXPECT_EQ(failed.error(), "no");
+  base::Result<base::UniqueFd, int> fd = base::UniqueFd();
+  EXPECT_FALSE(fd->get() >= 0);
+}
+
+TEST(ResultDeathTest, WrongSideAborts) {
+  const auto failed = half(3);
+  EXPECT_DEATH((void)*failed, "");
+}
+
+TEST(Utf8, LossyReplacesEachMaximalIllFormedSubpart) {
+  struct Case {
+    std::string_view name, input, want;
+  };
+  const Case cases[] = {
+      {"ascii", "abc", "abc"},
+      {"empty", "", ""},
+      {"valid multibyte", "\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80",
+       "\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"lone continuation", "a\x80z", "a\xEF\xBF\xBDz"},
+      {"truncated three-byte then ascii", "\xE2\x82z", "\xEF\xBF\xBDz"},
+      {"truncated at end", "x\xF0\x9F\x98", "x\xEF\xBF\xBD"},
+      {"overlong two-byte", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"latin-1 byte", "caf\xE9!", "caf\xEF\xBF\xBD!"},
+      {"0xFF", "\xFF", "\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(base::utf8_lossy(c.input), c.want);
+    EXPECT_EQ(base::is_valid_utf8(c.input), c.input == c.want);
+  }
+}
+
+TEST(Utf8, ValidationSeesPastLongAsciiRuns) {
+  std::string text(100, 'a');
+  EXPECT_TRUE(base::is_valid_utf8(text));
+  text[77] = '\x80';
+  EXPECT_FALSE(base::is_valid_utf8(text));
+}
+
+TEST(Utf8, CountsScalarsAndEncodes) {
+  EXPECT_EQ(base::count_scalars("a\xD0\x96\xF0\x9F\x98\x80"), 3U);
+  EXPECT_EQ(base::count_scalars("\xE2\x82"), 1U);
+  std::string out;
+  for (char32_t c : {U'A', U'\u0416', U'\u20AC', U'\U0001F600'}) base::append_utf8(out, c);
+  EXPECT_EQ(out, "A\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+TEST(OsError, RendersTheLibraryDescriptionAndTheNumber) {
+  EXPECT_EQ(base::to_string(base::OsError(ENOENT)), "No such file or directory (os error 2)");
+  EXPECT_EQ(base::to_string(base::OsError(EISDIR)), "Is a directory (os error 21)");
+  EXPECT_EQ(base::to_string(base::OsError(99999)), "Unknown error 99999 (os error 99999)");
+}
+
+TEST(IoError, RendersEachForm) {
+  EXPECT_EQ(base::to_string(base::IoError(base::OsError(EIO))), "Input/output error (os error 5)");
+  EXPECT_EQ(base::to_string(base::IoError::unexpected_eof()), "failed to fill whole buffer");
+  EXPECT_EQ(base::to_string(base::IoError::invalid_utf8()), "stream did not contain valid UTF-8");
+  EXPECT_EQ(base::to_string(base::IoError::decode("Invalid checksum")), "Invalid checksum");
+  EXPECT_EQ(base::IoError::decode("x").kind(), base::IoError::Kind::Decode);
+}
+
+TEST(UniqueFd, ClosesExactlyOnceAndMovesOwnership) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  base::UniqueFd write_end(fds[1]);
+  {
+    base::UniqueFd read_end(fds[0]);
+    base::UniqueFd moved = std::move(read_end);
+    EXPECT_FALSE(read_end);  // NOLINT(bugprone-use-after-move): checks the moved-from state
+    EXPECT_EQ(moved.get(), fds[0]);
+  }
+  EXPECT_EQ(fcntl(fds[0], F_GETFD), -1);
+  EXPECT_NE(fcntl(fds[1], F_GETFD), -1);
+}
+
+TEST(FdSink, WritesEverythingAndReportsFailure) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  base::UniqueFd read_end(fds[0]);
+  {
+    base::UniqueFd write_end(fds[1]);
+    base::FdSink sink(write_end.get());
+    ASSERT_TRUE(sink.write("hello, "));
+    ASSERT_TRUE(sink.write("pipe"));
+  }
+  char buffer[32];
+  const ssize_t n = read(read_end.get(), buffer, sizeof buffer);
+  EXPECT_EQ(std::string_view(buffer, static_cast<std::size_t>(n)), "hello, pipe");
+
+  base::FdSink closed(-1);
+  const auto failed = closed.write("x");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().number(), EBADF);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Runs a program with an exact argument vector and environment and collects what it did.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct ProcessResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or 128 + signal number
+};
+
+// Runs `path` with exactly `argv` (argv[0] included; may be empty) and `env`,
+// standard input closed. Aborts the test process only on a failed fork or pipe.
+ProcessResult run_process(const std::string& path, const std::vector<std::string>& argv,
+                          const std::vector<std::string>& env);
+
+}  // namespace e2e

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Times whole commands side by side: runs them in turn (A B C A B C ...) after a warm-up,
+then prints each command's median wall time and peak memory, and the ratio of medians
+to the first command of the group.
+
+Usage: compare.py [--runs N] [--warmup N] NAME=COMMAND [NAME=COMMAND ...]
+Each COMMAND is split like a shell would split it (no shell runs it); its standard
+output goes to /dev/null.
+"""
+import argparse
+import os
+import shlex
+import statistics
+import subprocess
+import sys
+import time
+
+
+def run_once(argv):
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return elapsed, usage.ru_maxrss * 1024, proc.returncode
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--warmup", type=int, default=2)
+    parser.add_argument("commands", nargs="+")
+    args = parser.parse_args()
+    named = []
+    for item in args.commands:
+        name, _, command = item.partition("=")
+        named.append((name, shlex.split(command)))
+    times = {name: [] for name, _ in named}
+    peaks = {name: 0 for name, _ in named}
+    codes = {name: set() for name, _ in named}
+    for round_index in range(args.warmup + args.runs):
+        for name, argv in named:
+            elapsed, peak, code = run_once(argv)
+            if round_index >= args.warmup:
+                times[name].append(elapsed)
+                peaks[name] = max(peaks[name], peak)
+                codes[name].add(code)
+    base = statistics.median(times[named[0][0]])
+    print(f"{'command':<28} {'median ms':>10} {'ratio':>7} {'peak MiB':>9}  exit")
+    for name, _ in named:
+        median = statistics.median(times[name])
+        print(f"{name:<28} {median * 1000:>10.3f} {median / base:>7.2f} "
+              f"{peaks[name] / 1048576:>9.2f}  {sorted(codes[name])}")
+    sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()

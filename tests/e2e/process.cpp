@@ -21,7 +21,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
 }  // namespace
 
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env) {
+                          const std::vector<std::string>& env,
+                          const std::string& stdout_path) {
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
@@ -36,7 +37,11 @@ ProcessResult run_process(const std::string& path, const std::vector<std::string
   if (pid == 0) {
     const int null_fd = open("/dev/null", O_RDONLY);
     dup2(null_fd, STDIN_FILENO);
-    dup2(out_pipe[1], STDOUT_FILENO);
+    if (stdout_path.empty()) {
+      dup2(out_pipe[1], STDOUT_FILENO);
+    } else {
+      dup2(open(stdout_path.c_str(), O_WRONLY), STDOUT_FILENO);
+    }
     dup2(err_pipe[1], STDERR_FILENO);
     execve(path.c_str(), argv_pointers.data(), env_pointers.data());
     _exit(127);

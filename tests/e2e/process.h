@@ -12,9 +12,11 @@ struct ProcessResult {
   int status = -1;  // exit status, or 128 + signal number
 };
 
-// Runs `path` with exactly `argv` (argv[0] included; may be empty) and `env`,
-// standard input closed. Aborts the test process only on a failed fork or pipe.
+// Runs `path` with exactly `argv` (argv[0] included; may be empty) and `env`, standard
+// input from /dev/null and standard output into `stdout_path` when one is given
+// (`out` then stays empty). Aborts the test process only on a failed fork or pipe.
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env);
+                          const std::vector<std::string>& env,
+                          const std::string& stdout_path = "");
 
 }  // namespace e2e

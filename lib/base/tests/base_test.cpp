@@ -8,6 +8,7 @@
 
 #include "base/fd_sink.h"
 #include "base/io_error.h"
+#include "base/line_writer.h"
 #include "base/os_error.h"
 #include "base/result.h"
 #include "base/text_sink.h"
@@ -132,6 +133,32 @@ TEST(FdSink, WritesEverythingAndReportsFailure) {
   const auto failed = closed.write("x");
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().number(), EBADF);
+}
+
+TEST(LineWriter, WritesWholeLinesAndKeepsTheFirstFailure) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  base::UniqueFd read_end(fds[0]);
+  {
+    base::UniqueFd write_end(fds[1]);
+    base::LineWriter writer(write_end.get(), 8);
+    writer.line({"label", ": ", "value"});
+    writer.line({});
+    writer.line({"\t", "NAME", ": ", "16"});
+    ASSERT_TRUE(writer.flush());
+  }
+  char buffer[64];
+  const ssize_t n = read(read_end.get(), buffer, sizeof buffer);
+  EXPECT_EQ(std::string_view(buffer, static_cast<std::size_t>(n)), "label: value\n\n\tNAME: 16\n");
+
+  base::UniqueFd full(open("/dev/full", O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(full);
+  base::LineWriter writer(full.get(), 4);
+  writer.line({"first line"});
+  writer.line({"second line"});
+  const auto flushed = writer.flush();
+  ASSERT_FALSE(flushed);
+  EXPECT_EQ(flushed.error().number(), ENOSPC);
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+/* The floor of any run: a statically linked program that does nothing. */
+int main(void) { return 0; }

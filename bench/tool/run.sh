@@ -1,0 +1,33 @@
+#!/bin/sh
+# Times the whole tool on the corpus, side by side with a do-nothing static program
+# (the floor of any run) and with `unzip -p PKG license.toml`.
+set -eu
+build_dir=$1
+corpus_dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+tool="$build_dir/license-summary"
+floor="$build_dir/bench/tool/bench_floor"
+compare="python3 $here/../compare.py"
+[ -f "$corpus_dir/manifest.tsv" ] || { echo "tool bench: no corpus in $corpus_dir" >&2; exit 1; }
+
+for name in typical comment-64k entries-65535 \
+            metrics-1e3-deflate metrics-1e3-zstd metrics-1e4-deflate metrics-1e4-zstd \
+            metrics-1e5-deflate metrics-1e5-zstd metrics-1e6-deflate metrics-1e6-zstd; do
+  pkg="$corpus_dir/$name.zip"
+  [ -f "$pkg" ] || continue
+  case $name in
+    metrics-1e6-*) runs=5 ;;
+    metrics-1e5-*) runs=10 ;;
+    *) runs=30 ;;
+  esac
+  echo "-- $name"
+  case $name in
+    *-zstd)
+      deflate="$corpus_dir/${name%-zstd}-deflate.zip"
+      $compare --runs $runs "tool=$tool -p $pkg" "tool-deflate=$tool -p $deflate" \
+        "unzip-deflate=unzip -p $deflate license.toml" ;;
+    *)
+      $compare --runs $runs "tool=$tool -p $pkg" "floor=$floor" \
+        "unzip=unzip -p $pkg license.toml" ;;
+  esac
+done

@@ -1,0 +1,31 @@
+#include "base/line_writer.h"
+
+#include "base/fd_sink.h"
+
+namespace base {
+
+LineWriter::LineWriter(int fd, std::size_t chunk_size) : fd_(fd), chunk_size_(chunk_size) {
+  buffer_.reserve(chunk_size_);
+}
+
+void LineWriter::line(std::initializer_list<std::string_view> parts) {
+  if (failure_) return;
+  for (std::string_view part : parts) buffer_.append(part);
+  buffer_ += '\n';
+  if (buffer_.size() >= chunk_size_) write_buffer();
+}
+
+void LineWriter::write_buffer() {
+  if (!failure_ && !buffer_.empty()) {
+    if (auto written = write_all(fd_, buffer_); !written) failure_ = written.error();
+  }
+  buffer_.clear();
+}
+
+Result<void, OsError> LineWriter::flush() {
+  write_buffer();
+  if (failure_) return Unexpected(*failure_);
+  return {};
+}
+
+}  // namespace base

@@ -1,0 +1,35 @@
+// LicenseError: why a license package could not be turned into a license.
+#pragma once
+
+#include <variant>
+
+#include "base/io_error.h"
+#include "base/result.h"
+#include "license/toml_read_error.h"
+#include "zip/archive_error.h"
+
+namespace package {
+
+class LicenseError {
+ public:
+  enum class Kind {
+    Unpack,    // the archive cannot be opened, or the entry found or prepared
+    ReadIo,    // the entry's data cannot be read, decompressed, checked or decoded
+    ReadToml,  // the entry text is not a license record
+  };
+
+  explicit LicenseError(zip::ArchiveError cause) : cause_(std::move(cause)) {}
+  explicit LicenseError(base::IoError cause) : cause_(std::move(cause)) {}
+  explicit LicenseError(license::TomlReadError cause) : cause_(std::move(cause)) {}
+
+  Kind kind() const { return static_cast<Kind>(cause_.index()); }
+
+  // The kind's prefix, then the cause's own text.
+  base::Result<void, base::OsError> render(base::TextSink& sink) const;
+
+ private:
+  // Alternatives in the order of Kind.
+  std::variant<zip::ArchiveError, base::IoError, license::TomlReadError> cause_;
+};
+
+}  // namespace package

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace {
+
+const std::string binary = LS_BINARY;
+const std::string fixtures = LS_FIXTURES_DIR;
+const std::vector<std::string> english = {"LANG=en_US.UTF-8"};
+const std::vector<std::string> russian = {"LANG=ru_RU.UTF-8"};
+
+e2e::ProcessResult summarize(const std::string& path, const std::vector<std::string>& env) {
+  return e2e::run_process(binary, {"license-summary", "-p", path}, env);
+}
+
+const std::string full_english =
+    "License ID: 7c9e6679-7425-40de-944b-e07fc1f90ae7\n"
+    "Hardware ID (HID): AB-CD-12\n"
+    "System UUID: 6F1C2A9E-3B7D-4E21-9C55-0D8E7F6A1B23\n"
+    "License start date: 01-02-2024\n"
+    "Tech support start date: 01-02-2024\n"
+    "Tech support stop date: 31-01-2025\n"
+    "User name: Иван Petrov\n"
+    "User code: cust-7\n"
+    "Product name: Example Suite\n"
+    "Product code: EPS-ENT\n"
+    "Deal code: deal-42\n"
+    "Major release number: 10.12\n"
+    "Edition: ENTERPRISE\n"
+    "License type: subscription\n"
+    "List of license metrics\n"
+    "\tAPI-CALLS: 5\n"
+    "\tCORES: UNLIMITED\n"
+    "\tMAX: 4294967294\n"
+    "\tUSERS: 10\n"
+    "\tZERO: 0\n"
+    "Product type: SERVER\n"
+    "License valid until date: 31-12-0999\n";
+
+const std::string full_russian =
+    "Идентификатор лицензии: 7c9e6679-7425-40de-944b-e07fc1f90ae7\n"
+    "Идентификатор аппаратного обеспечения (HID): AB-CD-12\n"
+    "Идентификатор системы (UUID): 6F1C2A9E-3B7D-4E21-9C55-0D8E7F6A1B23\n"
+    "Дата начала действия лицензии: 01-02-2024\n"
+    "Дата начала срока тех. поддержки: 01-02-2024\n"
+    "Дата окончания срока тех. поддержки: 31-01-2025\n"
+    "Имя пользователя: Иван Petrov\n"
+    "Код пользователя: cust-7\n"
+    "Имя продукта: Example Suite\n"
+    "Код продукта: EPS-ENT\n"
+    "Код сделки: deal-42\n"
+    "Номер релиза: 10.12\n"
+    "Редакция: ENTERPRISE\n"
+    "Тип лицензии: subscription\n"
+    "Список лицензионных метрик\n"
+    "\tAPI-CALLS: 5\n"
+    "\tCORES: UNLIMITED\n"
+    "\tMAX: 4294967294\n"
+    "\tUSERS: 10\n"
+    "\tZERO: 0\n"
+    "Тип продукта: SERVER\n"
+    "Дата окончания действия лицензии: 31-12-0999\n";
+
+// Only one support date, no optional texts, no metrics, an unlimited validity.
+const std::string minimal_english =
+    "License ID: 00000000-0000-4000-8000-000000000000\n"
+    "Hardware ID (HID): \n"
+    "System UUID: \n"
+    "License start date: 05-01-2024\n"
+    "User name: u\n"
+    "User code: \n"
+    "Product name: p\n"
+    "Product code: C\n"
+    "Deal code: b\n"
+    "Major release number: 3.0\n"
+    "Edition: E\n"
+    "License type: t\n"
+    "List of license metrics\n"
+    "Product type: X\n"
+    "License valid until date: UNLIMITED\n";
+
+struct Case {
+  const char* name;
+  std::string path;
+  std::vector<std::string> env;
+  std::string out, err;
+  int status;
+};
+
+TEST(RunProcess, SummariesAndFailuresByteForByte) {
+  const std::string unpack = "Unexpected error!: Unable to unpack data from archive: ";
+  const std::string read_io = "Unexpected error!: I/O error while reading packed data file: ";
+  const std::string read_toml = "Unexpected error!: Unable to read Toml as license data: ";
+  const Case cases[] = {
+      {"full, English", fixtures + "/full.zip", english, full_english, "", 0},
+      {"full, Russian", fixtures + "/full.zip", russian, full_russian, "", 0},
+      {"full, C locale", fixtures + "/full.zip", {"LC_ALL=C", "LANG=ru_RU.UTF-8"}, full_english,
+       "", 0},
+      {"full, accept-language", fixtures + "/full.zip",
+       {"HTTP_ACCEPT_LANGUAGE=ru", "LANG=en_US.UTF-8"}, full_russian, "", 0},
+      {"minimal, stored", fixtures + "/minimal-stored.zip", english, minimal_english, "", 0},
+      {"minimal, bzip2", fixtures + "/bzip2.zip", english, minimal_english, "", 0},
+      {"missing file", fixtures + "/no-such.zip", english, "",
+       "Unexpected error!: No such file or directory (os error 2)\n", 1},
+      {"missing file, Russian", fixtures + "/no-such.zip", russian, "",
+       "Произошла неожиданная ошибка!: No such file or directory (os error 2)\n", 1},
+      {"empty path", "", english, "", "Unexpected error!: No such file or directory (os error 2)\n",
+       1},
+      {"directory", fixtures, english, "", unpack + "Is a directory (os error 21)\n", 1},
+      {"not a zip", fixtures + "/not-a-zip.txt", english, "",
+       unpack + "invalid Zip archive: Could not find central directory end\n", 1},
+      {"entry only in a folder or another case", fixtures + "/missing-entry.zip", english, "",
+       unpack + "specified file not found in archive\n", 1},
+      {"encrypted entry", fixtures + "/encrypted.zip", english, "",
+       unpack + "unsupported Zip archive: Password required to decrypt file\n", 1},
+      {"unsupported method", fixtures + "/lzma.zip", english, "",
+       unpack + "unsupported Zip archive: Compression method not supported\n", 1},
+      {"bad checksum", fixtures + "/bad-crc.zip", english, "", read_io + "Invalid checksum\n", 1},
+      {"not UTF-8", fixtures + "/not-utf8.zip", english, "",
+       read_io + "stream did not contain valid UTF-8\n", 1},
+      {"bad record", fixtures + "/bad-record.zip", english, "",
+       read_toml +
+           "TOML parse error at line 7, column 13\n"
+           "  |\n"
+           "7 | user_name = 5\n"
+           "  |             ^\n"
+           "invalid type: integer `5`, expected a string\n"
+           "\n",
+       1},
+      {"empty record", fixtures + "/empty-entry.zip", english, "",
+       read_toml +
+           "TOML parse error at line 1, column 1\n"
+           "  |\n"
+           "1 | \n"
+           "  | ^\n"
+           "missing field `license_start`\n"
+           "\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const e2e::ProcessResult r = summarize(c.path, c.env);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+TEST(RunProcess, AFailedWriteOfTheSummaryIsAnError) {
+  const e2e::ProcessResult r =
+      e2e::run_process(binary, {"license-summary", "-p", fixtures + "/full.zip"}, english,
+                       "/dev/full");
+  EXPECT_EQ(r.err,
+            "Unexpected error!: Unable to write the summary to standard output: "
+            "No space left on device (os error 28)\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(RunProcess, ExamplePackageReads) {
+  const e2e::ProcessResult r = summarize(LS_EXAMPLE_PACKAGE, english);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("License ID: 7c9e6679-7425-40de-944b-e07fc1f90ae7\n")) << r.out;
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 // The bare-word values: booleans, integers, floats and the four date-time forms.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -56,8 +57,9 @@ Parser::Result<Value> Parser::parse_bare_value() {
   while (end < size && is_word_char(text_[end])) ++end;
   if (end == begin) return fail_at(Construct::None, pos_, {Expected::Value});
   // RFC 3339 allows a space between date and time: "1979-05-27 07:32:00".
-  if (end - begin == 10 && text_[begin + 4] == '-' && char_at(end) == ' ' &&
-      is_digit(char_at(end + 1)) && is_digit(char_at(end + 2)) && char_at(end + 3) == ':') {
+  if (end - begin == 10 && text_[begin + 4] == '-' && is_digit(text_[begin]) &&
+      char_at(end) == ' ' && is_digit(char_at(end + 1)) && is_digit(char_at(end + 2)) &&
+      char_at(end + 3) == ':') {
     end += 1;
     while (end < size && is_word_char(text_[end])) ++end;
   }
@@ -72,8 +74,12 @@ Parser::Result<Value> Parser::parse_bare_value() {
     if (first == 'f' || first == 'F') return fail(Construct::Boolean, span, {Expected::False});
     return fail(Construct::String, span, {Expected::Quote, Expected::Apostrophe}, Cause::NotAValue);
   }
-  if (word.size() >= 3 && is_digit(first) && word[2] == ':') return parse_local_time(begin, end);
-  if (word.size() >= 5 && word[4] == '-' && is_digit(first)) return parse_date_time(begin, end);
+  const auto digits = [&](std::size_t n) {
+    return word.size() > n &&
+           std::all_of(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(n), is_digit);
+  };
+  if (digits(2) && word[2] == ':') return parse_local_time(begin, end);
+  if (digits(4) && word[4] == '-') return parse_date_time(begin, end);
   return parse_number(begin, end);
 }
 

@@ -23,7 +23,7 @@ base::Result<void, base::OsError> SystemRandomSource::fill(std::span<std::uint8_
 base::Result<Uuid, base::OsError> generate_uuid_v4(RandomSource& source) {
   Uuid::Bytes random{};
   if (auto filled = source.fill(random); !filled) {
-    return base::Unexpected(std::move(filled).error());
+    return base::Unexpected(filled.error());
   }
   return uuid_v4_from_random(random);
 }

@@ -1,0 +1,238 @@
+#include "builder.h"
+
+#include <utility>
+
+#include "error_text.h"
+#include "key_index.h"
+
+namespace toml::detail {
+namespace {
+
+std::uint32_t offset(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
+base::Unexpected<ParseError> duplicate(const KeySegment& key, std::span<const KeySegment> table) {
+  return base::Unexpected(ParseError{
+      duplicate_key_message(key, table), {key.begin, key.end}, ParseError::Kind::DuplicateKey});
+}
+
+base::Unexpected<ParseError> not_a_table(std::span<const KeySegment> key, ValueKind found) {
+  return base::Unexpected(ParseError{extend_non_table_message(key, found),
+                                     {key.back().begin, key.back().end},
+                                     ParseError::Kind::DottedKeyExtendsNonTable});
+}
+
+}  // namespace
+
+Builder::Builder() : storage_(std::make_unique<Storage>()) { storage_->tables.emplace_back(); }
+
+Value Builder::string_value(std::string_view text, base::Span span) {
+  Value v;
+  v.kind_ = ValueKind::String;
+  v.begin_ = offset(span.begin);
+  v.end_ = offset(span.end);
+  v.aux_ = offset(text.size());
+  v.payload_.string = text.data();
+  return v;
+}
+
+Value Builder::integer_value(std::int64_t number, base::Span span) {
+  Value v;
+  v.kind_ = ValueKind::Integer;
+  v.begin_ = offset(span.begin);
+  v.end_ = offset(span.end);
+  v.payload_.integer = number;
+  return v;
+}
+
+Value Builder::float_value(double number, base::Span span) {
+  Value v;
+  v.kind_ = ValueKind::Float;
+  v.begin_ = offset(span.begin);
+  v.end_ = offset(span.end);
+  v.payload_.floating = number;
+  return v;
+}
+
+Value Builder::boolean_value(bool flag, base::Span span) {
+  Value v;
+  v.kind_ = ValueKind::Boolean;
+  v.begin_ = offset(span.begin);
+  v.end_ = offset(span.end);
+  v.payload_.boolean = flag;
+  return v;
+}
+
+Value Builder::date_time_value(ValueKind kind, const DateTimeFields& fields, base::Span span) {
+  Value v;
+  v.kind_ = kind;
+  v.begin_ = offset(span.begin);
+  v.end_ = offset(span.end);
+  v.aux_ = fields.time.nanosecond;
+  v.payload_.date_time = pack_date_time(fields);
+  return v;
+}
+
+Value Builder::inline_table_value(std::uint32_t begin) {
+  return table_value(ValueKind::InlineTable, new_table(0), {begin, begin});
+}
+
+Value Builder::array_value(std::uint32_t begin) {
+  Value v;
+  v.kind_ = ValueKind::Array;
+  v.begin_ = begin;
+  v.end_ = begin;
+  v.payload_.array = &storage_->arrays.emplace_back();
+  return v;
+}
+
+void Builder::append(const Value& array, const Value& element) {
+  array.payload_.array->values_.push_back(element);
+}
+
+Table& Builder::new_table(std::uint8_t flags) {
+  Table& table = storage_->tables.emplace_back();
+  table.flags_ = flags;
+  return table;
+}
+
+Value Builder::table_value(ValueKind kind, Table& table, base::Span span) {
+  Value v;
+  v.kind_ = kind;
+  v.begin_ = offset(span.begin);
+  v.end_ = offset(span.end);
+  v.payload_.table = &table;
+  return v;
+}
+
+Entry* Builder::find(Table& table, const KeySegment& key, std::uint64_t& hash) {
+  // An unindexed table needs no hash now, and builds its index from scratch later.
+  hash = table.index_.empty() ? 0 : hash_key(key.text, table_seed(table));
+  const std::uint32_t pos = find_key(table.entries_, table.index_, key.text, hash);
+  return pos == not_found ? nullptr : &table.entries_[pos];
+}
+
+void Builder::add_entry(Table& table, const KeySegment& key, std::uint64_t hash,
+                        const Value& value) {
+  Entry entry;
+  entry.key_ = key.text.data();
+  entry.key_size_ = offset(key.text.size());
+  entry.key_begin_ = key.begin;
+  entry.value_ = value;
+  entry.value_.key_form_ = key.form;
+  table.entries_.push_back(entry);
+  if (!table.index_.empty()) {
+    index_last_entry(table.entries_, table.index_, hash, table_seed(table));
+  } else if (table.entries_.size() >= min_indexed_entries) {
+    index_last_entry(table.entries_, table.index_, 0, table_seed(table));
+  }
+}
+
+base::Result<std::uint64_t, ParseError> Builder::check_new_key(Table& table,
+                                                               std::span<const KeySegment> path,
+                                                               const KeySegment& key) {
+  std::uint64_t hash = 0;
+  if (find(table, key, hash) != nullptr) return duplicate(key, path);
+  return hash;
+}
+
+base::Result<Table*, ParseError> Builder::walk_header(std::span<const KeySegment> key,
+                                                      base::Span header) {
+  Table* table = &root();
+  for (std::size_t i = 0; i + 1 < key.size(); ++i) {
+    std::uint64_t hash = 0;
+    Entry* entry = find(*table, key[i], hash);
+    if (entry == nullptr) {
+      Table& implied = new_table(table_implied);
+      add_entry(*table, key[i], hash, table_value(ValueKind::Table, implied, header));
+      table = &implied;
+      continue;
+    }
+    Value& value = entry->value_;
+    if (value.kind_ == ValueKind::Table) {
+      table = value.payload_.table;
+    } else if (value.kind_ == ValueKind::ArrayOfTables) {
+      table = value.payload_.array->values_.back().payload_.table;
+    } else {
+      return not_a_table(key.first(i + 1), value.kind_);
+    }
+  }
+  return table;
+}
+
+base::Result<Table*, ParseError> Builder::open_table(std::span<const KeySegment> key,
+                                                     base::Span header) {
+  auto parent = walk_header(key, header);
+  if (!parent) return base::Unexpected(std::move(parent).error());
+  const KeySegment& last = key.back();
+  std::uint64_t hash = 0;
+  Entry* entry = find(**parent, last, hash);
+  if (entry == nullptr) {
+    Table& table = new_table(table_by_header);
+    add_entry(**parent, last, hash, table_value(ValueKind::Table, table, header));
+    return &table;
+  }
+  Value& value = entry->value_;
+  if (value.kind_ == ValueKind::Table && value.payload_.table->flags_ == table_implied) {
+    value.payload_.table->flags_ = table_by_header;
+    value.begin_ = offset(header.begin);
+    value.end_ = offset(header.end);
+    return value.payload_.table;
+  }
+  return duplicate(last, key.first(key.size() - 1));
+}
+
+base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySegment> key,
+                                                           base::Span header) {
+  auto parent = walk_header(key, header);
+  if (!parent) return base::Unexpected(std::move(parent).error());
+  const KeySegment& last = key.back();
+  std::uint64_t hash = 0;
+  Entry* entry = find(**parent, last, hash);
+  Table& table = new_table(table_by_header);
+  const Value element = table_value(ValueKind::Table, table, header);
+  if (entry == nullptr) {
+    Value array = array_value(offset(header.begin));
+    array.kind_ = ValueKind::ArrayOfTables;
+    array.end_ = offset(header.end);
+    append(array, element);
+    add_entry(**parent, last, hash, array);
+    return &table;
+  }
+  if (entry->value_.kind_ != ValueKind::ArrayOfTables) {
+    return duplicate(last, key.first(key.size() - 1));
+  }
+  append(entry->value_, element);
+  return &table;
+}
+
+base::Result<Table*, ParseError> Builder::walk_dotted(Table& table,
+                                                      std::span<const KeySegment> path,
+                                                      std::size_t first, std::uint32_t key_end) {
+  Table* current = &table;
+  for (std::size_t i = first; i < path.size(); ++i) {
+    const KeySegment& segment = path[i];
+    std::uint64_t hash = 0;
+    Entry* entry = find(*current, segment, hash);
+    if (entry == nullptr) {
+      Table& created = new_table(table_by_dotted);
+      add_entry(*current, segment, hash,
+                table_value(ValueKind::Table, created, {segment.begin, key_end}));
+      current = &created;
+      continue;
+    }
+    const Value& value = entry->value_;
+    if (value.kind_ == ValueKind::Table) {
+      // Dotted keys may only add to tables that dotted keys made (TOML 1.0: "using dotted
+      // keys to redefine tables already defined in [table] form is not allowed").
+      if (value.payload_.table->flags_ != table_by_dotted) {
+        return duplicate(segment, path.first(i));
+      }
+      current = value.payload_.table;
+      continue;
+    }
+    return not_a_table(path.subspan(first, i + 1 - first), value.kind_);
+  }
+  return current;
+}
+
+}  // namespace toml::detail

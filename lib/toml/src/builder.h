@@ -1,0 +1,80 @@
+// Builder: grows a Document and enforces TOML's rules on defining tables and keys.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "base/result.h"
+#include "base/span.h"
+#include "date_time_bits.h"
+#include "key_segment.h"
+#include "storage.h"
+#include "toml/document.h"
+#include "toml/parse.h"
+
+namespace toml::detail {
+
+// How a table came to be (Table::flags_). TOML lets a [header] define a table that a
+// longer header only implied, and lets dotted keys add to tables that dotted keys made;
+// nothing else may be reopened.
+enum TableFlag : std::uint8_t {
+  table_by_header = 1,  // defined by its own [header] or [[header]]
+  table_implied = 2,    // created on the way to a longer header
+  table_by_dotted = 4,  // created by a dotted key
+};
+
+class Builder {
+ public:
+  Builder();
+
+  Table& root() { return storage_->tables.front(); }
+  Arena& arena() { return storage_->arena; }
+  std::unique_ptr<Storage> finish() { return std::move(storage_); }
+
+  static Value string_value(std::string_view text, base::Span span);
+  static Value integer_value(std::int64_t number, base::Span span);
+  static Value float_value(double number, base::Span span);
+  static Value boolean_value(bool flag, base::Span span);
+  static Value date_time_value(ValueKind kind, const DateTimeFields& fields, base::Span span);
+  // An empty inline table or array; its span is completed with set_end.
+  Value inline_table_value(std::uint32_t begin);
+  Value array_value(std::uint32_t begin);
+  static void set_end(Value& value, std::uint32_t end) { value.end_ = end; }
+  static Table& table_of(const Value& value) { return *value.payload_.table; }
+  static void append(const Value& array, const Value& element);
+
+  // Opens the table of a [header]: `key` is its full path.
+  base::Result<Table*, ParseError> open_table(std::span<const KeySegment> key, base::Span header);
+  // Adds a table to the array of tables of a [[header]].
+  base::Result<Table*, ParseError> open_array_table(std::span<const KeySegment> key,
+                                                    base::Span header);
+
+  // Walks the segments of a dotted key but its last, from `table`, creating tables as
+  // needed. `path[0, first)` names `table` in messages; `path[first, end)` are the key's
+  // segments but its last; `key_end` is where the whole key ends. Returns the table that
+  // receives the last segment.
+  base::Result<Table*, ParseError> walk_dotted(Table& table, std::span<const KeySegment> path,
+                                               std::size_t first, std::uint32_t key_end);
+
+  // Fails when `key` is already in `table` (named by `path`); otherwise returns the hash
+  // that add_entry needs.
+  static base::Result<std::uint64_t, ParseError> check_new_key(Table& table,
+                                                               std::span<const KeySegment> path,
+                                                               const KeySegment& key);
+  static void add_entry(Table& table, const KeySegment& key, std::uint64_t hash,
+                        const Value& value);
+
+ private:
+  Table& new_table(std::uint8_t flags);
+  Value table_value(ValueKind kind, Table& table, base::Span span);
+  // The entry of `key` in `table`, or nullptr; sets `hash` for a later add_entry.
+  static Entry* find(Table& table, const KeySegment& key, std::uint64_t& hash);
+  // Walks a header's segments but its last; intermediate tables are created as implied.
+  base::Result<Table*, ParseError> walk_header(std::span<const KeySegment> key, base::Span header);
+
+  std::unique_ptr<Storage> storage_;
+};
+
+}  // namespace toml::detail

@@ -1,0 +1,303 @@
+#include "parser.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "base/utf8.h"
+
+namespace toml::detail {
+namespace {
+
+bool is_bare_key_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+}  // namespace
+
+Parser::Failure Parser::fail(Construct construct, base::Span span,
+                             std::initializer_list<Expected> expected, Cause cause) const {
+  return Failure(ParseError{syntax_message(construct, expected, cause), span});
+}
+
+Parser::Failure Parser::fail_at(Construct construct, std::size_t at,
+                                std::initializer_list<Expected> expected, Cause cause) const {
+  if (at >= text_.size()) return fail(construct, {text_.size(), text_.size()}, expected, cause);
+  // Cover the whole character so that the caret does not split it.
+  const std::size_t length =
+      static_cast<unsigned char>(text_[at]) < 0x80 ? 1 : base::decode_utf8(text_, at).length;
+  return fail(construct, {at, at + length}, expected, cause);
+}
+
+Parser::Failure Parser::fail_fixed(ParseError::Kind kind, base::Span span) {
+  return Failure(ParseError{std::string(fixed_message(kind)), span, kind});
+}
+
+void Parser::skip_space() {
+  while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+}
+
+base::Result<Document, ParseError> Parser::parse_document() {
+  // Offsets are kept in 32 bits.
+  if (text_.size() >= UINT32_MAX) return fail_fixed(ParseError::Kind::TooLarge, {0, 0});
+  if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+  section_ = &builder_.root();
+  while (true) {
+    skip_space();
+    if (at_end()) break;
+    auto done = parse_expression();
+    if (!done) return Failure(std::move(done).error());
+  }
+  return Document(builder_.finish());
+}
+
+Parser::Result<void> Parser::parse_expression() {
+  switch (peek()) {
+    case '\n':
+      ++pos_;
+      return {};
+    case '\r':
+    case '#':
+      return parse_line_end(Construct::None);
+    case '[': {
+      auto header = parse_table_header();
+      if (!header) return header;
+      return parse_line_end(Construct::TableHeader);
+    }
+    default: {
+      auto keyval = parse_keyval(*section_);
+      if (!keyval) return keyval;
+      return parse_line_end(Construct::KeyValue);
+    }
+  }
+}
+
+Parser::Result<void> Parser::parse_line_end(Construct after) {
+  skip_space();
+  if (peek() == '#') {
+    auto comment = parse_comment();
+    if (!comment) return comment;
+  }
+  if (at_end()) return {};
+  if (peek() == '\n') {
+    ++pos_;
+    return {};
+  }
+  if (peek() == '\r') {
+    if (char_at(pos_ + 1) != '\n') {
+      return fail(Construct::None, {pos_, pos_ + 1}, {}, Cause::BareCarriageReturn);
+    }
+    pos_ += 2;
+    return {};
+  }
+  return fail_at(after, pos_, {Expected::Newline, Expected::Comment});
+}
+
+Parser::Result<void> Parser::parse_comment() {
+  std::size_t i = pos_ + 1;
+  while (i < text_.size()) {
+    const auto c = static_cast<unsigned char>(text_[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      ++i;
+      continue;
+    }
+    // A carriage return is left to the line end, which checks for its line feed.
+    if (c == '\n' || c == '\r') break;
+    auto length = check_text_byte(i, Construct::Comment);
+    if (!length) return Failure(std::move(length).error());
+    i += *length;
+  }
+  pos_ = i;
+  return {};
+}
+
+Parser::Result<void> Parser::parse_table_header() {
+  const std::size_t begin = pos_;
+  const bool array = char_at(pos_ + 1) == '[';
+  const Construct construct = array ? Construct::ArrayOfTablesHeader : Construct::TableHeader;
+  const Expected close = array ? Expected::CloseDoubleBracket : Expected::CloseBracket;
+  pos_ += array ? 2 : 1;
+  auto key = parse_key();
+  if (!key) return key;
+  if (peek() != ']') return fail_at(construct, pos_, {Expected::Dot, close});
+  ++pos_;
+  if (array) {
+    if (peek() != ']') return fail_at(construct, pos_, {close});
+    ++pos_;
+  }
+  const base::Span header{begin, pos_};
+  path_.assign(key_.begin(), key_.end());
+  auto table = array ? builder_.open_array_table(key_, header) : builder_.open_table(key_, header);
+  if (!table) return Failure(std::move(table).error());
+  section_ = *table;
+  return {};
+}
+
+Parser::Result<void> Parser::parse_key() {
+  key_.clear();
+  while (true) {
+    skip_space();
+    auto segment = parse_key_segment();
+    if (!segment) return Failure(std::move(segment).error());
+    key_.push_back(*segment);
+    skip_space();
+    if (peek() != '.') return {};
+    ++pos_;
+  }
+}
+
+Parser::Result<KeySegment> Parser::parse_key_segment() {
+  const std::size_t begin = pos_;
+  const char c = peek();
+  if (is_bare_key_char(c)) {
+    std::size_t end = pos_ + 1;
+    while (end < text_.size() && is_bare_key_char(text_[end])) ++end;
+    pos_ = end;
+    return KeySegment{text_.substr(begin, end - begin), offset(begin), offset(end), key_bare};
+  }
+  if (c != '"' && c != '\'') return fail_at(Construct::Key, pos_, {Expected::BareKeyChar});
+  if (text_.compare(pos_, 3, c == '"' ? "\"\"\"" : "'''") == 0) {
+    return fail(Construct::Key, {pos_, pos_ + 3}, {}, Cause::MultilineKey);
+  }
+  auto body = c == '"' ? parse_basic_string() : parse_literal_string();
+  if (!body) return Failure(std::move(body).error());
+  if (!body->in_scratch) {
+    return KeySegment{body->text, offset(begin), offset(pos_), key_quoted};
+  }
+  // Entry::key_span reads the written length from the four bytes before the key.
+  const std::uint32_t written = offset(pos_ - begin);
+  char* block = builder_.arena().allocate(sizeof written + body->text.size());
+  std::memcpy(block, &written, sizeof written);
+  std::memcpy(block + sizeof written, body->text.data(), body->text.size());
+  return KeySegment{
+      {block + sizeof written, body->text.size()}, offset(begin), offset(pos_), key_owned};
+}
+
+Parser::Result<void> Parser::parse_keyval(Table& table) {
+  auto key = parse_key();
+  if (!key) return key;
+  if (peek() != '=') return fail_at(Construct::KeyValue, pos_, {Expected::Dot, Expected::Equals});
+  ++pos_;
+  skip_space();
+
+  // The value may hold inline tables whose keys reuse key_, so keep what is needed.
+  const std::size_t first = path_.size();
+  const KeySegment last = key_.back();
+  path_.insert(path_.end(), key_.begin(), key_.end() - 1);
+  auto target = builder_.walk_dotted(table, path_, first, last.end);
+  if (!target) return Failure(std::move(target).error());
+  // A key given twice is reported before its value is read: it comes first in the text.
+  auto hash = Builder::check_new_key(**target, path_, last);
+  if (!hash) return Failure(std::move(hash).error());
+  path_.push_back(last);
+  auto value = parse_value();
+  path_.resize(first);
+  if (!value) return Failure(std::move(value).error());
+  Builder::add_entry(**target, last, *hash, *value);
+  return {};
+}
+
+Parser::Result<Value> Parser::parse_value() {
+  switch (peek()) {
+    case '"':
+    case '\'':
+      return parse_string_value();
+    case '[':
+      return parse_array();
+    case '{':
+      return parse_inline_table();
+    default:
+      return parse_bare_value();
+  }
+}
+
+Parser::Result<void> Parser::skip_array_space() {
+  while (true) {
+    skip_space();
+    const char c = peek();
+    if (c == '\n') {
+      ++pos_;
+    } else if (c == '\r') {
+      if (char_at(pos_ + 1) != '\n') {
+        return fail(Construct::Array, {pos_, pos_ + 1}, {}, Cause::BareCarriageReturn);
+      }
+      pos_ += 2;
+    } else if (c == '#') {
+      auto comment = parse_comment();
+      if (!comment) return comment;
+    } else {
+      return {};
+    }
+  }
+}
+
+Parser::Result<Value> Parser::parse_array() {
+  const std::size_t begin = pos_;
+  if (++depth_ > max_nesting_depth) {
+    return fail_fixed(ParseError::Kind::RecursionLimit, {begin, begin + 1});
+  }
+  ++pos_;
+  Value array = builder_.array_value(offset(begin));
+  while (true) {
+    auto space = skip_array_space();
+    if (!space) return Failure(std::move(space).error());
+    if (peek() == ']') break;
+    if (peek() == ',' || at_end()) {
+      return fail_at(Construct::Array, pos_, {Expected::Value, Expected::CloseBracket});
+    }
+    auto element = parse_value();
+    if (!element) return element;
+    Builder::append(array, *element);
+    space = skip_array_space();
+    if (!space) return Failure(std::move(space).error());
+    if (peek() == ']') break;
+    if (peek() != ',') {
+      return fail_at(Construct::Array, pos_, {Expected::Comma, Expected::CloseBracket});
+    }
+    ++pos_;
+  }
+  ++pos_;
+  --depth_;
+  Builder::set_end(array, offset(pos_));
+  return array;
+}
+
+Parser::Result<Value> Parser::parse_inline_table() {
+  const std::size_t begin = pos_;
+  if (++depth_ > max_nesting_depth) {
+    return fail_fixed(ParseError::Kind::RecursionLimit, {begin, begin + 1});
+  }
+  ++pos_;
+  Value value = builder_.inline_table_value(offset(begin));
+  Table& table = Builder::table_of(value);
+  const auto on_newline = [this] { return peek() == '\n' || peek() == '\r'; };
+  skip_space();
+  if (peek() != '}') {
+    while (true) {
+      if (on_newline()) {
+        return fail_at(Construct::InlineTable, pos_, {Expected::Key}, Cause::InlineTableNewline);
+      }
+      auto keyval = parse_keyval(table);
+      if (!keyval) return Failure(std::move(keyval).error());
+      skip_space();
+      if (peek() == '}') break;
+      if (peek() != ',') {
+        return fail_at(Construct::InlineTable, pos_, {Expected::Comma, Expected::CloseBrace},
+                       on_newline() ? Cause::InlineTableNewline : Cause::None);
+      }
+      ++pos_;
+      skip_space();
+      if (peek() == '}') {
+        return fail(Construct::InlineTable, {pos_, pos_ + 1}, {Expected::Key},
+                    Cause::TrailingComma);
+      }
+    }
+  }
+  ++pos_;
+  --depth_;
+  Builder::set_end(value, offset(pos_));
+  return value;
+}
+
+}  // namespace toml::detail

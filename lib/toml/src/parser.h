@@ -1,0 +1,99 @@
+// Parser: recursive descent over a TOML 1.0.0 text, one function per grammar rule.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "base/span.h"
+#include "builder.h"
+#include "error_text.h"
+#include "key_segment.h"
+#include "toml/document.h"
+#include "toml/parse.h"
+
+namespace toml::detail {
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  base::Result<Document, ParseError> parse_document();
+
+ private:
+  template <class T>
+  using Result = base::Result<T, ParseError>;
+  using Failure = base::Unexpected<ParseError>;
+
+  // A string's text: borrowed from the document, or resolved into scratch_.
+  struct StringBody {
+    std::string_view text;
+    bool in_scratch = false;
+  };
+
+  // parser.cpp: document structure.
+  Result<void> parse_expression();
+  Result<void> parse_table_header();
+  Result<void> parse_keyval(Table& table);
+  Result<void> parse_key();
+  Result<KeySegment> parse_key_segment();
+  Result<void> parse_line_end(Construct after);
+  Result<void> parse_comment();
+  Result<Value> parse_value();
+  Result<Value> parse_array();
+  Result<Value> parse_inline_table();
+  Result<void> skip_array_space();
+
+  // parse_string.cpp
+  Result<Value> parse_string_value();
+  Result<StringBody> parse_basic_string();
+  Result<StringBody> parse_literal_string();
+  Result<StringBody> parse_multiline_string(char quote);
+  Result<std::size_t> parse_escape(std::size_t at, std::string& out);
+  Result<std::size_t> parse_unicode_escape(std::size_t at, std::size_t digits, std::string& out);
+  // Checks one byte that is not plain printable ASCII inside a string or comment and
+  // returns how many bytes it starts (a UTF-8 sequence or a tab).
+  Result<std::size_t> check_text_byte(std::size_t at, Construct construct);
+  std::string_view keep(const StringBody& body);
+
+  // parse_number.cpp: numbers, booleans and date-times (the bare-word values).
+  Result<Value> parse_bare_value();
+  Result<Value> parse_number(std::size_t begin, std::size_t end);
+  Result<Value> parse_integer(std::size_t begin, std::size_t end, std::size_t digits, bool minus);
+  Result<Value> parse_float(std::size_t begin, std::size_t end, std::size_t digits);
+  Result<std::size_t> scan_digits(std::size_t at, std::size_t end, int base, Construct construct);
+  Result<Value> parse_date_time(std::size_t begin, std::size_t end);
+  Result<Value> parse_local_time(std::size_t begin, std::size_t end);
+  Result<std::size_t> parse_time(std::size_t at, std::size_t end, DateTimeFields& fields);
+  Result<int> parse_two_digits(std::size_t at, std::size_t end, int max, Cause range);
+  Result<void> expect_char(std::size_t at, std::size_t end, char c, Expected item);
+
+  bool at_end() const { return pos_ >= text_.size(); }
+  char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  char char_at(std::size_t at) const { return at < text_.size() ? text_[at] : '\0'; }
+  void skip_space();
+  static std::uint32_t offset(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
+  Failure fail(Construct construct, base::Span span, std::initializer_list<Expected> expected,
+               Cause cause = Cause::None) const;
+  // Fails at one byte, or at the end of the text when `at` is past it.
+  Failure fail_at(Construct construct, std::size_t at, std::initializer_list<Expected> expected,
+                  Cause cause = Cause::None) const;
+  static Failure fail_fixed(ParseError::Kind kind, base::Span span);
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int depth_ = 0;
+  Builder builder_;
+  Table* section_ = nullptr;
+  std::vector<KeySegment> key_;   // the key being read
+  std::vector<KeySegment> path_;  // names the table being filled, for messages
+  std::string scratch_;           // a string whose escapes are being resolved
+  std::string number_;            // a float's digits without underscores
+};
+
+}  // namespace toml::detail

@@ -1,0 +1,51 @@
+// The license record as stored in license.toml, and reading it from the text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/result.h"
+#include "license/license_date.h"
+#include "license/toml_read_error.h"
+#include "uuid/random_source.h"
+
+namespace license {
+
+// Limit of a metric that has no limit; an integer 4294967295 and the float +inf give it.
+inline constexpr std::uint32_t unlimited_metric_limit = 0xFFFFFFFFU;
+
+struct LicenseDataSerialized {
+  std::optional<std::string> hid;
+  std::optional<std::string> system_uuid;
+  std::string lid;  // canonical lower-case UUID text
+  LicenseDate license_start;
+  std::optional<LicenseDate> support_start;
+  std::optional<LicenseDate> support_stop;
+  std::string user_name;
+  std::string user_code;
+  std::string product_name;
+  std::string product_code;
+  std::string bargain_code;
+  std::uint32_t major_release = 0;
+  std::uint32_t minor_release = 0;
+  std::string edition;
+  std::string license_type;
+  std::string product_type;
+  LicenseDate valid_thru;
+  // Metric name (the TOML key as written) and limit, in the order of the text.
+  std::vector<std::pair<std::string, std::uint32_t>> metrics;
+};
+
+// Reads the complete text of license.toml. A missing or unreadable `lid` gets a fresh
+// version-4 id from the system's random source; if that source fails, the error says so.
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string_view text);
+
+// As above, drawing fresh ids from `random`.
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string_view text,
+                                                                       uuid::RandomSource& random);
+
+}  // namespace license

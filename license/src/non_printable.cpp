@@ -1,0 +1,18 @@
+#include "non_printable.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "non_printable_table.h"
+
+namespace license {
+
+bool is_non_printable(char32_t c) {
+  const auto* after = std::upper_bound(
+      std::begin(non_printable_ranges), std::end(non_printable_ranges), c,
+      [](char32_t value, const CodePointRange& range) { return value < range.first; });
+  if (after == std::begin(non_printable_ranges)) return false;
+  return c <= std::prev(after)->last;
+}
+
+}  // namespace license

@@ -1,0 +1,160 @@
+#include "license/record.h"
+
+#include <bitset>
+#include <cstddef>
+#include <optional>
+
+#include "record_fields.h"
+#include "toml/parse.h"
+#include "value_rules.h"
+
+namespace license {
+namespace {
+
+using Failure = base::Unexpected<TomlReadError>;
+
+// Positions in record_field_names.
+enum class Field : std::size_t {
+  Hid,
+  SystemUuid,
+  Lid,
+  LicenseStart,
+  SupportStart,
+  SupportStop,
+  UserName,
+  UserCode,
+  ProductName,
+  ProductCode,
+  BargainCode,
+  MajorRelease,
+  MinorRelease,
+  Edition,
+  LicenseType,
+  ProductType,
+  ValidThru,
+  Metrics,
+};
+
+// Fields that may be left out of the text.
+constexpr bool is_optional(Field field) {
+  return field == Field::Hid || field == Field::SystemUuid || field == Field::Lid ||
+         field == Field::SupportStart || field == Field::SupportStop;
+}
+
+std::optional<Field> field_named(std::string_view key) {
+  for (std::size_t i = 0; i < record_field_names.size(); ++i) {
+    if (record_field_names[i] == key) return static_cast<Field>(i);
+  }
+  return std::nullopt;
+}
+
+// Moves a rule's value into `target`, or hands its failure back.
+template <class T, class U>
+std::optional<TomlReadError> store(base::Result<T, TomlReadError>&& read, U& target) {
+  if (!read) return std::move(read).error();
+  target = std::move(*read);
+  return std::nullopt;
+}
+
+class RecordWalk {
+ public:
+  explicit RecordWalk(std::string_view text) : rules_(text) {}
+
+  std::optional<TomlReadError> read(Field field, const toml::Value& value) {
+    LicenseDataSerialized& r = record_;
+    switch (field) {
+      case Field::Hid:
+        return store(rules_.text(value), r.hid);
+      case Field::SystemUuid:
+        return store(rules_.text(value), r.system_uuid);
+      case Field::Lid:
+        return store(rules_.license_id(value), lid_);
+      case Field::LicenseStart:
+        return store(rules_.lenient_date(value), r.license_start);
+      case Field::SupportStart:
+        return store(rules_.strict_date(value, false), r.support_start);
+      case Field::SupportStop:
+        return store(rules_.strict_date(value, true), r.support_stop);
+      case Field::UserName:
+        return store(rules_.text(value), r.user_name);
+      case Field::UserCode:
+        return store(rules_.text(value), r.user_code);
+      case Field::ProductName:
+        return store(rules_.text(value), r.product_name);
+      case Field::ProductCode:
+        return store(rules_.text(value), r.product_code);
+      case Field::BargainCode:
+        return store(rules_.text(value), r.bargain_code);
+      case Field::MajorRelease:
+        return store(rules_.release_number(value), r.major_release);
+      case Field::MinorRelease:
+        return store(rules_.release_number(value), r.minor_release);
+      case Field::Edition:
+        return store(rules_.text(value), r.edition);
+      case Field::LicenseType:
+        return store(rules_.text(value), r.license_type);
+      case Field::ProductType:
+        return store(rules_.text(value), r.product_type);
+      case Field::ValidThru:
+        return store(rules_.strict_date(value, true), r.valid_thru);
+      case Field::Metrics:
+        return store(rules_.metrics(value), r.metrics);
+    }
+    return std::nullopt;
+  }
+
+  LicenseDataSerialized& record() { return record_; }
+  const std::optional<uuid::Uuid>& lid() const { return lid_; }
+
+ private:
+  ValueRules rules_;
+  LicenseDataSerialized record_;
+  std::optional<uuid::Uuid> lid_;  // absent until a readable lid is seen
+};
+
+}  // namespace
+
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string_view text,
+                                                                       uuid::RandomSource& random) {
+  auto document = toml::parse(text);
+  if (!document) {
+    toml::ParseError& error = document.error();
+    return Failure(TomlReadError::syntax(std::move(error.message), error.span, text));
+  }
+
+  RecordWalk walk(text);
+  std::bitset<record_field_names.size()> given;
+  for (const toml::Entry& entry : document->root()) {
+    const std::optional<Field> field = field_named(entry.key());
+    if (!field) {
+      return Failure(
+          TomlReadError::unknown_field(std::string(entry.key()), entry.key_span(), text));
+    }
+    given.set(static_cast<std::size_t>(*field));
+    if (auto failed = walk.read(*field, entry.value())) return Failure(std::move(*failed));
+  }
+
+  for (std::size_t i = 0; i < record_field_names.size(); ++i) {
+    if (!given[i] && !is_optional(static_cast<Field>(i))) {
+      return Failure(TomlReadError::missing_field(record_field_names[i], text));
+    }
+  }
+
+  // Drawn last, so that a record that fails anyway takes nothing from the random source.
+  LicenseDataSerialized& record = walk.record();
+  if (walk.lid()) {
+    record.lid = walk.lid()->to_string();
+  } else {
+    auto fresh = uuid::generate_uuid_v4(random);
+    if (!fresh) return Failure(TomlReadError::id_generation(fresh.error()));
+    record.lid = fresh->to_string();
+  }
+  return std::move(record);
+}
+
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string_view text) {
+  uuid::SystemRandomSource random;
+  return read_license_record(text, random);
+}
+
+}  // namespace license

@@ -1,0 +1,41 @@
+// EntryReader: reads one archive entry whole, decompressed and checked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/io_error.h"
+#include "base/result.h"
+
+namespace zip {
+
+class Archive;
+
+// Made by Archive::open_entry; reads through the archive's file, so the archive must
+// outlive it.
+class EntryReader {
+ public:
+  // The whole decompressed entry, its CRC-32 checked ("Invalid checksum"), validated
+  // as UTF-8. A read or decoder error wins over invalid UTF-8.
+  base::Result<std::string, base::IoError> read_text() &&;
+
+  // The whole decompressed entry, its CRC-32 checked, as bytes.
+  base::Result<std::string, base::IoError> read_bytes() &&;
+
+ private:
+  friend class Archive;
+  struct Location {
+    int fd;
+    std::uint64_t file_size;
+    std::uint64_t data_offset;
+    std::uint64_t compressed_size;
+    std::uint64_t uncompressed_size;
+    std::uint32_t crc32;
+    std::uint16_t method;
+  };
+  explicit EntryReader(const Location& location) : location_(location) {}
+
+  Location location_;
+};
+
+}  // namespace zip

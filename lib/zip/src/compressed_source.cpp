@@ -1,0 +1,39 @@
+#include <algorithm>
+
+#include "decoder.h"
+
+namespace zip {
+namespace {
+
+constexpr std::size_t chunk_size = 64 * 1024;
+
+}  // namespace
+
+CompressedSource::CompressedSource(const FileView& file, std::uint64_t offset, std::uint64_t limit)
+    : file_(file), offset_(offset), limit_(limit) {}
+
+std::uint64_t CompressedSource::remaining() const {
+  if (ended_) return 0;
+  const std::uint64_t in_file = file_.size() > offset_ ? file_.size() - offset_ : 0;
+  return std::min(limit_, in_file);
+}
+
+base::Result<std::size_t, base::IoError> CompressedSource::read_into(std::span<char> out) {
+  if (ended_ || limit_ == 0 || out.empty()) return std::size_t{0};
+  const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), limit_));
+  auto got = file_.read_some(offset_, out.first(want));
+  if (!got) return got;
+  if (*got == 0) ended_ = true;
+  offset_ += *got;
+  limit_ -= *got;
+  return got;
+}
+
+base::Result<std::string_view, base::IoError> CompressedSource::next() {
+  if (!chunk_) chunk_ = std::make_unique<char[]>(chunk_size);
+  auto got = read_into(std::span(chunk_.get(), chunk_size));
+  if (!got) return base::Unexpected(std::move(got).error());
+  return std::string_view(chunk_.get(), *got);
+}
+
+}  // namespace zip

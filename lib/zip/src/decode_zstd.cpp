@@ -1,0 +1,52 @@
+#include <zstd.h>
+
+#include <memory>
+
+#include "decoder.h"
+
+namespace zip {
+namespace {
+
+struct FreeContext {
+  void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
+};
+
+base::IoError failure(std::size_t code) { return base::IoError::decode(ZSTD_getErrorName(code)); }
+
+}  // namespace
+
+// Every frame up to the end of the data (RFC 8878); the data must end between frames.
+base::Result<void, base::IoError> decode_zstd(CompressedSource& in, OutputBuffer& out) {
+  const std::unique_ptr<ZSTD_DCtx, FreeContext> context(ZSTD_createDCtx());
+  if (!context) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));
+  ZSTD_inBuffer input{nullptr, 0, 0};
+  bool ended = false;
+  bool frame_done = false;
+  for (;;) {
+    if (input.pos == input.size && !ended) {
+      auto chunk = in.next();
+      if (!chunk) return base::Unexpected(std::move(chunk).error());
+      ended = chunk->empty();
+      input = {chunk->data(), chunk->size(), 0};
+    }
+    const bool draining = ended && input.pos == input.size;
+    if (draining && frame_done) return {};
+    if (!draining && frame_done) {
+      // More data after a complete frame: the next frame starts afresh.
+      ZSTD_DCtx_reset(context.get(), ZSTD_reset_session_only);
+      frame_done = false;
+    }
+    auto space = out.space();
+    if (!space) return base::Unexpected(std::move(space).error());
+    ZSTD_outBuffer output{space->data(), space->size(), 0};
+    const std::size_t hint = ZSTD_decompressStream(context.get(), &output, &input);
+    if (ZSTD_isError(hint)) return base::Unexpected(failure(hint));
+    out.commit(output.pos);
+    if (hint == 0) frame_done = true;
+    if (draining && !frame_done && output.pos == 0) {
+      return base::Unexpected(base::IoError::decode("incomplete frame"));
+    }
+  }
+}
+
+}  // namespace zip

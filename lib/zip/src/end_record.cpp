@@ -1,0 +1,197 @@
+#include "end_record.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "format.h"
+#include "le_cursor.h"
+
+namespace zip {
+namespace {
+
+using Error = ArchiveError;
+using Detail = ArchiveError::Detail;
+
+struct EndRecord {
+  std::uint16_t disk_number = 0;
+  std::uint16_t directory_disk = 0;
+  std::uint16_t entries_on_disk = 0;
+  std::uint16_t entries_total = 0;
+  std::uint32_t directory_size = 0;
+  std::uint32_t directory_offset = 0;
+  std::uint64_t position = 0;
+
+  // Any escape value means the real figures live in the ZIP64 records.
+  bool defers_to_zip64() const {
+    return disk_number == format::escape16 || directory_disk == format::escape16 ||
+           entries_on_disk == format::escape16 || entries_total == format::escape16 ||
+           directory_size == format::escape32 || directory_offset == format::escape32;
+  }
+};
+
+struct Zip64Locator {
+  std::uint32_t directory_disk = 0;
+  std::uint64_t end_record_offset = 0;
+};
+
+struct Zip64EndRecord {
+  std::uint32_t disk_number = 0;
+  std::uint32_t directory_disk = 0;
+  std::uint64_t entries_total = 0;
+  std::uint64_t directory_size = 0;
+  std::uint64_t directory_offset = 0;
+  std::uint64_t archive_offset = 0;  // how far past its stated offset it was found
+};
+
+bool has_signature(std::string_view bytes, std::size_t at, std::uint32_t signature) {
+  LeCursor cursor(bytes.substr(at, 4));
+  const std::uint32_t value = cursor.u32();
+  return cursor.ok() && value == signature;
+}
+
+Error io_failure(base::IoError error) { return Error(error); }
+
+// Searches backwards from the last place an end record fits; the first match wins and
+// its comment must be there in full.
+base::Result<EndRecord, Error> find_end_record(const FileView& file) {
+  if (file.size() < format::end_record_length)
+    return base::Unexpected(Error(Detail::InvalidZipHeader));
+  const std::uint64_t first =
+      file.size() - std::min<std::uint64_t>(file.size(), format::end_record_search_span);
+  std::array<char, format::end_record_search_span> tail;
+  const auto length = static_cast<std::size_t>(file.size() - first);
+  if (auto read = file.read_exact(first, std::span(tail.data(), length)); !read) {
+    return base::Unexpected(io_failure(std::move(read).error()));
+  }
+  const std::string_view bytes(tail.data(), length);
+  for (std::size_t at = length - format::end_record_length + 1; at-- > 0;) {
+    if (!has_signature(bytes, at, format::end_record_signature)) continue;
+    LeCursor cursor(bytes.substr(at + 4));
+    EndRecord record;
+    record.disk_number = cursor.u16();
+    record.directory_disk = cursor.u16();
+    record.entries_on_disk = cursor.u16();
+    record.entries_total = cursor.u16();
+    record.directory_size = cursor.u32();
+    record.directory_offset = cursor.u32();
+    const std::uint16_t comment_length = cursor.u16();
+    record.position = first + at;
+    if (cursor.remaining() < comment_length) {
+      return base::Unexpected(io_failure(base::IoError::unexpected_eof()));
+    }
+    return record;
+  }
+  return base::Unexpected(Error(Detail::NoEndRecord));
+}
+
+base::Result<std::optional<Zip64Locator>, Error> find_zip64_locator(const FileView& file,
+                                                                    std::uint64_t end_record) {
+  if (end_record < format::zip64_locator_length) return std::optional<Zip64Locator>();
+  std::array<char, format::zip64_locator_length> raw;
+  if (auto read = file.read_exact(end_record - raw.size(), raw); !read) {
+    return base::Unexpected(io_failure(std::move(read).error()));
+  }
+  LeCursor cursor(std::string_view(raw.data(), raw.size()));
+  if (cursor.u32() != format::zip64_locator_signature) return std::optional<Zip64Locator>();
+  Zip64Locator locator;
+  locator.directory_disk = cursor.u32();
+  locator.end_record_offset = cursor.u64();
+  return std::optional<Zip64Locator>(locator);
+}
+
+// Searches forwards from the offset the locator names up to `last` (inclusive): data
+// prepended to the archive shifts the record by the archive offset.
+base::Result<Zip64EndRecord, Error> find_zip64_end_record(const FileView& file,
+                                                          std::uint64_t nominal,
+                                                          std::uint64_t last) {
+  constexpr std::size_t chunk = 64 * 1024;
+  std::array<char, chunk> buffer;
+  for (std::uint64_t at = nominal; at <= last;) {
+    // Each window overlaps the next by three bytes so no signature straddles unseen.
+    const std::uint64_t span = std::min<std::uint64_t>(chunk, last - at + 4);
+    auto got = file.read_some(at, std::span(buffer.data(), static_cast<std::size_t>(span)));
+    if (!got) return base::Unexpected(io_failure(std::move(got).error()));
+    const std::string_view bytes(buffer.data(), *got);
+    for (std::size_t i = 0; i + 4 <= bytes.size(); ++i) {
+      if (!has_signature(bytes, i, format::zip64_end_record_signature)) continue;
+      const std::uint64_t position = at + i;
+      std::array<char, format::zip64_end_record_length> raw;
+      if (auto read = file.read_exact(position, raw); !read) {
+        return base::Unexpected(io_failure(std::move(read).error()));
+      }
+      LeCursor cursor(std::string_view(raw.data(), raw.size()));
+      cursor.skip(4 + 8 + 2 + 2);  // signature, record size, versions
+      Zip64EndRecord record;
+      record.disk_number = cursor.u32();
+      record.directory_disk = cursor.u32();
+      cursor.skip(8);  // entries on this disk
+      record.entries_total = cursor.u64();
+      record.directory_size = cursor.u64();
+      record.directory_offset = cursor.u64();
+      record.archive_offset = position - nominal;
+      return record;
+    }
+    if (*got < 4) break;
+    at += *got - 3;
+  }
+  return base::Unexpected(Error(Detail::NoZip64EndRecord));
+}
+
+base::Result<DirectoryLocation, Error> locate_zip64(const FileView& file, const EndRecord& end,
+                                                    const Zip64Locator& locator) {
+  if (!end.defers_to_zip64() && end.disk_number != locator.directory_disk) {
+    return base::Unexpected(Error(Detail::MultiDisk));
+  }
+  if (end.position < format::zip64_records_min_span) {
+    return base::Unexpected(Error(Detail::NoRoomForZip64EndRecord));
+  }
+  auto record = find_zip64_end_record(file, locator.end_record_offset,
+                                      end.position - format::zip64_records_min_span);
+  if (!record) return base::Unexpected(std::move(record).error());
+  if (record->disk_number != record->directory_disk) {
+    return base::Unexpected(Error(Detail::MultiDisk));
+  }
+  if (record->directory_offset > UINT64_MAX - record->archive_offset) {
+    return base::Unexpected(Error(Detail::InvalidDirectoryBounds));
+  }
+  DirectoryLocation location;
+  location.archive_offset = record->archive_offset;
+  location.directory_start = record->directory_offset + record->archive_offset;
+  location.directory_size = record->directory_size;
+  location.entry_count = record->entries_total;
+  location.end_record_position = end.position;
+  return location;
+}
+
+}  // namespace
+
+base::Result<DirectoryLocation, ArchiveError> locate_central_directory(const FileView& file) {
+  auto end = find_end_record(file);
+  if (!end) return base::Unexpected(std::move(end).error());
+  if (!end->defers_to_zip64() && end->disk_number != end->directory_disk) {
+    return base::Unexpected(Error(Detail::MultiDisk));
+  }
+  auto locator = find_zip64_locator(file, end->position);
+  if (!locator) return base::Unexpected(std::move(locator).error());
+  if (*locator) return locate_zip64(file, *end, **locator);
+
+  // Without ZIP64 the directory ends where the end record starts; whatever lies in
+  // front of its stated offset is data prepended to the archive.
+  const std::uint64_t size = end->directory_size;
+  const std::uint64_t offset = end->directory_offset;
+  if (end->position < size || end->position - size < offset) {
+    return base::Unexpected(Error(Detail::InvalidDirectoryBounds));
+  }
+  DirectoryLocation location;
+  location.archive_offset = end->position - size - offset;
+  location.directory_start = offset + location.archive_offset;
+  location.directory_size = size;
+  location.entry_count = end->entries_on_disk;
+  location.end_record_position = end->position;
+  return location;
+}
+
+}  // namespace zip

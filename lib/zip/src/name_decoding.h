@@ -1,0 +1,16 @@
+// Decoding entry names: UTF-8 (flag bit 11) or IBM code page 437.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zip {
+
+// True when every byte is ASCII, so that the name reads the same in both encodings.
+bool is_ascii(std::string_view bytes) noexcept;
+
+// Appends `raw` decoded as code page 437: 0x00-0x7F as themselves, 0x80-0xFF through
+// the code page's table.
+void append_cp437(std::string& out, std::string_view raw);
+
+}  // namespace zip

@@ -1,0 +1,693 @@
+#include <bzlib.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/text_sink.h"
+#include "zip/archive.h"
+#include "zip/archive_error.h"
+#include "zip_test_support.h"
+#include "zip_writer.h"
+
+namespace {
+
+using zip_test::Archive;
+using zip_test::Entry;
+using zip_test::outcome;
+
+constexpr std::string_view text = "key = \"value\"\nname = \"caf\xC3\xA9\"\n";
+
+std::uint32_t crc_of(std::string_view data) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+std::string deflate_raw(std::string_view data) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string bzip2_of(std::string_view data) {
+  std::string out(data.size() + data.size() / 100 + 600, '\0');
+  auto length = static_cast<unsigned>(out.size());
+  char none = 0;  // libbz2 refuses a null source even when it is empty
+  BZ2_bzBuffToBuffCompress(out.data(), &length,
+                           data.empty() ? &none : const_cast<char*>(data.data()),
+                           static_cast<unsigned>(data.size()), 9, 0, 0);
+  out.resize(length);
+  return out;
+}
+
+std::string zstd_of(std::string_view data) {
+  std::string out(ZSTD_compressBound(data.size()), '\0');
+  out.resize(ZSTD_compress(out.data(), out.size(), data.data(), data.size(), 3));
+  return out;
+}
+
+// An entry holding `content` compressed with `method` (0, 8, 12 or 93).
+Entry entry(std::string name, std::string_view content, std::uint16_t method = 0) {
+  Entry e;
+  e.name = std::move(name);
+  e.method = method;
+  switch (method) {
+    case 8:
+      e.data = deflate_raw(content);
+      break;
+    case 12:
+      e.data = bzip2_of(content);
+      break;
+    case 93:
+      e.data = zstd_of(content);
+      break;
+    default:
+      e.data = content;
+  }
+  e.crc32 = crc_of(content);
+  e.compressed_size = e.data.size();
+  e.uncompressed_size = content.size();
+  return e;
+}
+
+Archive one(Entry e) {
+  Archive a;
+  a.entries.push_back(std::move(e));
+  return a;
+}
+
+std::string build_with(std::function<void(Archive&)> change) {
+  Archive a = one(entry("doc.txt", text));
+  change(a);
+  return zip_test::build(a);
+}
+
+const std::string ok = "text: " + std::string(text);
+
+TEST(ArchiveError, RendersEveryKindAndDetail) {
+  using D = zip::ArchiveError::Detail;
+  struct Case {
+    zip::ArchiveError error;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {zip::ArchiveError(D::InvalidZipHeader), "invalid Zip archive: Invalid zip header"},
+      {zip::ArchiveError(D::NoEndRecord),
+       "invalid Zip archive: Could not find central directory end"},
+      {zip::ArchiveError(D::MultiDisk),
+       "unsupported Zip archive: Support for multi-disk files is not implemented"},
+      {zip::ArchiveError(D::InvalidDirectoryBounds),
+       "invalid Zip archive: Invalid central directory size or offset"},
+      {zip::ArchiveError(D::NoRoomForZip64EndRecord),
+       "invalid Zip archive: File cannot contain ZIP64 central directory end"},
+      {zip::ArchiveError(D::NoZip64EndRecord),
+       "invalid Zip archive: Could not find ZIP64 central directory end"},
+      {zip::ArchiveError(D::DirectoryUnreachable),
+       "invalid Zip archive: Could not seek to start of central directory"},
+      {zip::ArchiveError(D::InvalidCentralHeader),
+       "invalid Zip archive: Invalid Central Directory header"},
+      {zip::ArchiveError(D::AesLengthUnsupported),
+       "unsupported Zip archive: AES extra data field has an unsupported length"},
+      {zip::ArchiveError(D::AesVendorInvalid), "invalid Zip archive: Invalid AES vendor"},
+      {zip::ArchiveError(D::AesVersionInvalid), "invalid Zip archive: Invalid AES vendor version"},
+      {zip::ArchiveError(D::AesStrengthInvalid),
+       "invalid Zip archive: Invalid AES encryption strength"},
+      {zip::ArchiveError(D::AesWithoutExtraField),
+       "invalid Zip archive: AES encryption without AES extra data field"},
+      {zip::ArchiveError(D::HeaderOffsetTooLarge),
+       "invalid Zip archive: Archive header is too large"},
+      {zip::ArchiveError(D::PasswordRequired),
+       "unsupported Zip archive: Password required to decrypt file"},
+      {zip::ArchiveError(D::InvalidLocalHeader), "invalid Zip archive: Invalid local file header"},
+      {zip::ArchiveError(D::MethodUnsupported),
+       "unsupported Zip archive: Compression method not supported"},
+      {zip::ArchiveError(D::AesNeedsPassword),
+       "unsupported Zip archive: AES encrypted file cannot be read without a password"},
+      {zip::ArchiveError::not_found(), "specified file not found in archive"},
+      {zip::ArchiveError(base::IoError::unexpected_eof()), "failed to fill whole buffer"},
+      {zip::ArchiveError(base::IoError(base::OsError(ENOENT))),
+       "No such file or directory (os error 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(base::to_string(c.error), c.want);
+  }
+}
+
+TEST(ArchiveError, KindFollowsTheDetail) {
+  using D = zip::ArchiveError::Detail;
+  using K = zip::ArchiveError::Kind;
+  EXPECT_EQ(zip::ArchiveError(D::MultiDisk).kind(), K::Unsupported);
+  EXPECT_EQ(zip::ArchiveError(D::InvalidLocalHeader).kind(), K::Malformed);
+  EXPECT_EQ(zip::ArchiveError::not_found().kind(), K::NotFound);
+  EXPECT_EQ(zip::ArchiveError(base::IoError::unexpected_eof()).kind(), K::Io);
+}
+
+struct Case {
+  std::string_view name;
+  std::string bytes;
+  std::string want;
+};
+
+void run(const std::vector<Case>& cases, std::string_view entry_name = "doc.txt") {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(outcome(c.bytes, entry_name), c.want);
+  }
+}
+
+std::string zip64_prefix_with_offset(std::uint64_t offset) {
+  Archive a = one(entry("doc.txt", text));
+  a.prefix = "STUB";
+  a.entries[0].zip64 = true;
+  a.entries[0].header_offset = offset;
+  return zip_test::build(a);
+}
+
+TEST(ArchiveOpen, FailsInTheOrderOfItsChecks) {
+  const std::string good = zip_test::build(one(entry("doc.txt", text)));
+  const std::vector<Case> cases = {
+      {"empty file", "", "open: invalid Zip archive: Invalid zip header"},
+      {"21 bytes", std::string(21, 'x'), "open: invalid Zip archive: Invalid zip header"},
+      {"plain text", std::string(100, 'x'),
+       "open: invalid Zip archive: Could not find central directory end"},
+      {"end record too far from the end", good + std::string(65536, ' '),
+       "open: invalid Zip archive: Could not find central directory end"},
+      {"comment cut short", build_with([](Archive& a) { a.comment_length = 10; }),
+       "open: failed to fill whole buffer"},
+      {"disk numbers differ", build_with([](Archive& a) { a.disk_number = 1; }),
+       "open: unsupported Zip archive: Support for multi-disk files is not implemented"},
+      {"directory larger than the space before the end record",
+       build_with([](Archive& a) { a.directory_size = 10000; }),
+       "open: invalid Zip archive: Invalid central directory size or offset"},
+      {"directory offset past the end record",
+       build_with([](Archive& a) { a.directory_offset = 10000; }),
+       "open: invalid Zip archive: Invalid central directory size or offset"},
+      {"count larger than the headers", build_with([](Archive& a) { a.entry_count = 2; }),
+       "open: invalid Zip archive: Invalid Central Directory header"},
+      {"header without its marker",
+       build_with([](Archive& a) { a.entries[0].central_signature = 0x02014b51; }),
+       "open: invalid Zip archive: Invalid Central Directory header"},
+      {"directory size understated", build_with([](Archive& a) { a.directory_size = 10; }),
+       "open: invalid Zip archive: Invalid Central Directory header"},
+      {"header name runs past the end of the file",
+       [] {
+         // The name length of the only central header claims 65535 bytes.
+         std::string b = zip_test::build(one(entry("doc.txt", text)));
+         const std::size_t name_length_at = 30 + 7 + text.size() + 28;
+         b[name_length_at] = '\xFF';
+         b[name_length_at + 1] = '\xFF';
+         return b;
+       }(),
+       "open: failed to fill whole buffer"},
+  };
+  run(cases);
+}
+
+TEST(ArchiveOpen, ChecksTheExtraFieldsOfEveryEntry) {
+  const auto with_extra = [](std::string extra, std::uint16_t method = 0) {
+    Archive a = one(entry("doc.txt", text));
+    Entry other = entry("other.bin", "x");
+    other.central_extra = std::move(extra);
+    other.method = method;
+    a.entries.push_back(other);
+    return zip_test::build(a);
+  };
+  const std::vector<Case> cases = {
+      {"valid AES field on another entry", with_extra(zip_test::aes_extra(), 99), ok},
+      {"AES length 6", with_extra(zip_test::extra_block(0x9901, "AE\x02\x00\x03\x08")),
+       "open: unsupported Zip archive: AES extra data field has an unsupported length"},
+      {"AES length 8 with data cut short", with_extra(zip_test::extra_block(0x9901, "\x02", 8)),
+       "open: unsupported Zip archive: AES extra data field has an unsupported length"},
+      {"AES vendor", with_extra(zip_test::aes_extra(2, 0x4542)),
+       "open: invalid Zip archive: Invalid AES vendor"},
+      {"AES vendor version", with_extra(zip_test::aes_extra(3)),
+       "open: invalid Zip archive: Invalid AES vendor version"},
+      {"AES vendor checked before version", with_extra(zip_test::aes_extra(3, 0)),
+       "open: invalid Zip archive: Invalid AES vendor"},
+      {"AES strength 0", with_extra(zip_test::aes_extra(1, 0x4541, 0)),
+       "open: invalid Zip archive: Invalid AES encryption strength"},
+      {"AES strength 4", with_extra(zip_test::aes_extra(1, 0x4541, 4)),
+       "open: invalid Zip archive: Invalid AES encryption strength"},
+      {"method 99 without AES field", with_extra("", 99),
+       "open: invalid Zip archive: AES encryption without AES extra data field"},
+      {"AES block cut short by the field's end ends the walk",
+       with_extra(zip_test::aes_extra().substr(0, 9), 99),
+       "open: invalid Zip archive: AES encryption without AES extra data field"},
+      {"unknown block first",
+       with_extra(zip_test::extra_block(0x5455, "abcde") + zip_test::aes_extra(3)),
+       "open: invalid Zip archive: Invalid AES vendor version"},
+      {"block running past the field ends the walk",
+       with_extra(zip_test::extra_block(0x5455, "ab", 50) + zip_test::aes_extra(3)), ok},
+      {"half a block header", with_extra("\x01"), ok},
+      {"unknown method on another entry", with_extra("", 14), ok},
+  };
+  run(cases);
+}
+
+TEST(ArchiveOpen, ChecksZip64Records) {
+  const auto zip64 = [](std::function<void(Archive&)> change) {
+    Archive a = one(entry("doc.txt", text));
+    a.zip64 = true;
+    change(a);
+    return zip_test::build(a);
+  };
+  const std::vector<Case> cases = {
+      {"ZIP64 archive", zip64([](Archive&) {}), ok},
+      {"ZIP64 sizes and offset in the extra field",
+       zip64([](Archive& a) { a.entries[0].zip64 = true; }), ok},
+      {"ZIP64 with prepended data", zip64([](Archive& a) { a.prefix = std::string(1000, 'P'); }),
+       ok},
+      {"locator names another disk", zip64([](Archive& a) { a.locator_disk = 1; }), ok},
+      {"locator disk against an unescaped end record",
+       [] {
+         Archive a = one(entry("doc.txt", text));
+         a.zip64 = true;
+         a.locator_disk = 1;
+         std::string b = zip_test::build(a);
+         // Rewrite the end record's counts so no field holds an escape value.
+         const std::size_t end = b.size() - 22;
+         b.replace(end + 8, 12,
+                   std::string("\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12));
+         return b;
+       }(),
+       "open: unsupported Zip archive: Support for multi-disk files is not implemented"},
+      {"ZIP64 end record names another disk", zip64([](Archive& a) { a.zip64_disk_number = 1; }),
+       "open: unsupported Zip archive: Support for multi-disk files is not implemented"},
+      {"ZIP64 end record not where the locator points",
+       zip64([](Archive& a) { a.locator_offset = 100000; }),
+       "open: invalid Zip archive: Could not find ZIP64 central directory end"},
+      {"ZIP64 end record found searching forwards", zip64([](Archive& a) { a.locator_offset = 0; }),
+       "open: invalid Zip archive: Invalid Central Directory header"},
+      {"directory start overflows", zip64([](Archive& a) {
+         a.prefix = "P";
+         a.directory_offset = UINT64_MAX;
+       }),
+       "open: invalid Zip archive: Invalid central directory size or offset"},
+      {"directory start beyond any seek",
+       zip64([](Archive& a) { a.directory_offset = 0x8000000000000000ULL; }),
+       "open: invalid Zip archive: Could not seek to start of central directory"},
+      {"directory start beyond the file", zip64([](Archive& a) { a.directory_offset = 1000000; }),
+       "open: failed to fill whole buffer"},
+      {"forged huge count is not reserved", zip64([](Archive& a) { a.entry_count = 1ULL << 60; }),
+       "open: invalid Zip archive: Invalid Central Directory header"},
+      {"local header offset overflows with the archive offset",
+       zip64_prefix_with_offset(UINT64_MAX - 1),
+       "open: invalid Zip archive: Archive header is too large"},
+  };
+  run(cases);
+
+  // An end record within the first 60 bytes cannot have ZIP64 records before it.
+  std::string tiny;
+  zip_test::put32(tiny, 0x07064b50);
+  tiny += std::string(16, '\0');
+  tiny += zip_test::build(Archive{});
+  EXPECT_EQ(outcome(tiny, "doc.txt"),
+            "open: invalid Zip archive: File cannot contain ZIP64 central directory end");
+}
+
+TEST(ArchiveOpen, ReadsOrdinaryVariations) {
+  const std::vector<Case> cases = {
+      {"plain", zip_test::build(one(entry("doc.txt", text))), ok},
+      {"prepended bytes", build_with([](Archive& a) { a.prefix = "#!/bin/sh\nexit 0\n"; }), ok},
+      {"largest comment", build_with([](Archive& a) { a.comment = std::string(65535, 'c'); }), ok},
+      {"comment holding an end record signature wins backwards",
+       build_with([](Archive& a) { a.comment = "PK\x05\x06" + std::string(30, '\0'); }),
+       "entry: specified file not found in archive"},
+      {"empty archive", zip_test::build(Archive{}), "entry: specified file not found in archive"},
+      {"central name differs from the local one",
+       build_with([](Archive& a) { a.entries[0].local_name = "somethingelse.txt"; }), ok},
+      {"local extra field skipped",
+       build_with([](Archive& a) { a.entries[0].local_extra = std::string(300, 'e'); }), ok},
+      {"entry comment", build_with([](Archive& a) { a.entries[0].comment = "about"; }), ok},
+  };
+  run(cases);
+}
+
+TEST(ArchiveOpen, ReportsOsErrors) {
+  base::UniqueFd dir(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(dir);
+  auto archive = zip::Archive::open(std::move(dir));
+  ASSERT_FALSE(archive);
+  ASSERT_EQ(archive.error().kind(), zip::ArchiveError::Kind::Io);
+  ASSERT_TRUE(archive.error().io_error().has_value());
+  EXPECT_EQ(archive.error().io_error()->kind(), base::IoError::Kind::Os);
+
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  base::UniqueFd writer(pipe_fds[1]);
+  EXPECT_EQ(outcome(base::UniqueFd(pipe_fds[0]), "doc.txt"), "open: Illegal seek (os error 29)");
+}
+
+TEST(ArchiveOpen, DecodesNames) {
+  const auto named = [](std::string raw, std::uint16_t flags) {
+    Entry e = entry(std::move(raw), text);
+    e.flags = flags;
+    return zip_test::build(one(e));
+  };
+  struct NameCase {
+    std::string_view name;
+    std::string bytes;
+    std::string lookup;
+    std::string want;
+  };
+  const std::vector<NameCase> cases = {
+      {"code page 437", named("caf\x82.txt", 0), "caf\xC3\xA9.txt", ok},
+      {"code page 437 box drawing", named("\xC9\xCD\xBB", 0),
+       "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97", ok},
+      {"code page 437 keeps control bytes", named("a\x01z", 0), "a\x01z", ok},
+      {"code page 437 raw bytes do not match", named("caf\x82.txt", 0), "caf\x82.txt",
+       "entry: specified file not found in archive"},
+      {"UTF-8 flag", named("caf\xC3\xA9.txt", 0x0800), "caf\xC3\xA9.txt", ok},
+      {"UTF-8 bytes without the flag read as code page 437", named("caf\xC3\xA9.txt", 0),
+       "caf\xE2\x94\x9C\xE2\x8C\x90.txt", ok},
+      {"invalid UTF-8 becomes U+FFFD",
+       named("a\xFF"
+             "b",
+             0x0800),
+       "a\xEF\xBF\xBD"
+       "b",
+       ok},
+      {"folder", named("conf/doc.txt", 0), "doc.txt", "entry: specified file not found in archive"},
+      {"letter case", named("Doc.txt", 0), "doc.txt", "entry: specified file not found in archive"},
+      {"leading slash", named("/doc.txt", 0), "doc.txt",
+       "entry: specified file not found in archive"},
+      {"empty lookup", named("doc.txt", 0), "", "entry: specified file not found in archive"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(outcome(c.bytes, c.lookup), c.want);
+  }
+}
+
+TEST(ArchiveOpen, LaterDuplicateWinsAndOthersDoNotMatter) {
+  Archive a;
+  a.entries.push_back(entry("doc.txt", "first"));
+  Entry encrypted = entry("secret.bin", "x");
+  encrypted.flags = 1;
+  a.entries.push_back(encrypted);
+  Entry odd = entry("odd.bin", "x");
+  odd.method = 14;
+  a.entries.push_back(odd);
+  a.entries.push_back(entry("doc.txt", "second", 8));
+  a.entries.push_back(entry("tail.txt", "third"));
+  const std::string bytes = zip_test::build(a);
+  EXPECT_EQ(outcome(bytes, "doc.txt"), "text: second");
+  EXPECT_EQ(outcome(bytes, "tail.txt"), "text: third");
+  EXPECT_EQ(outcome(bytes, "secret.bin"),
+            "entry: unsupported Zip archive: Password required to decrypt file");
+  EXPECT_EQ(outcome(bytes, "odd.bin"),
+            "entry: unsupported Zip archive: Compression method not supported");
+}
+
+TEST(ArchiveOpen, CountsEntries) {
+  Archive a;
+  for (int i = 0; i < 300; ++i) a.entries.push_back(entry("e" + std::to_string(i), "x"));
+  auto archive = zip::Archive::open(zip_test::memory_file(zip_test::build(a)));
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(archive->entry_count(), 300U);
+  for (int i = 0; i < 300; i += 37) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(archive->open_entry("e" + std::to_string(i)));
+  }
+  EXPECT_FALSE(archive->open_entry("e300"));
+}
+
+TEST(OpenEntry, ChecksInOrder) {
+  const std::vector<Case> cases = {
+      {"encrypted", build_with([](Archive& a) { a.entries[0].flags = 1; }),
+       "entry: unsupported Zip archive: Password required to decrypt file"},
+      {"encrypted before a bad local header", build_with([](Archive& a) {
+         a.entries[0].flags = 1;
+         a.entries[0].local_signature = 0;
+       }),
+       "entry: unsupported Zip archive: Password required to decrypt file"},
+      {"encrypted whatever its method", build_with([](Archive& a) {
+         a.entries[0].flags = 1;
+         a.entries[0].method = 14;
+       }),
+       "entry: unsupported Zip archive: Password required to decrypt file"},
+      {"local header marker", build_with([](Archive& a) { a.entries[0].local_signature = 1; }),
+       "entry: invalid Zip archive: Invalid local file header"},
+      {"local header before the method", build_with([](Archive& a) {
+         a.entries[0].local_signature = 1;
+         a.entries[0].method = 14;
+       }),
+       "entry: invalid Zip archive: Invalid local file header"},
+      {"local header past the file",
+       build_with([](Archive& a) { a.entries[0].header_offset = 100000; }),
+       "entry: failed to fill whole buffer"},
+      {"local header beyond any seek", build_with([](Archive& a) {
+         a.entries[0].zip64 = true;
+         a.entries[0].header_offset = 0x8000000000000000ULL;
+       }),
+       "entry: Invalid argument (os error 22)"},
+      {"method 14", build_with([](Archive& a) { a.entries[0].method = 14; }),
+       "entry: unsupported Zip archive: Compression method not supported"},
+      {"method 9", build_with([](Archive& a) { a.entries[0].method = 9; }),
+       "entry: unsupported Zip archive: Compression method not supported"},
+      {"AES field naming an unknown method", build_with([](Archive& a) {
+         a.entries[0].method = 99;
+         a.entries[0].central_extra = zip_test::aes_extra(2, 0x4541, 3, 14);
+       }),
+       "entry: unsupported Zip archive: Compression method not supported"},
+      {"AES field without the encryption flag", build_with([](Archive& a) {
+         a.entries[0].method = 99;
+         a.entries[0].central_extra = zip_test::aes_extra(2, 0x4541, 3, 0);
+       }),
+       "entry: unsupported Zip archive: AES encrypted file cannot be read without a password"},
+      {"AES field with the encryption flag", build_with([](Archive& a) {
+         a.entries[0].flags = 1;
+         a.entries[0].method = 99;
+         a.entries[0].central_extra = zip_test::aes_extra();
+       }),
+       "entry: unsupported Zip archive: Password required to decrypt file"},
+  };
+  run(cases);
+
+  // The local header's marker is whole but the file ends inside the header: the entry
+  // points into the archive comment, which holds just the marker and two bytes.
+  Archive a = one(entry("doc.txt", text));
+  a.comment = std::string("PK\x03\x04") + "ab";
+  const std::size_t size = zip_test::build(a).size();
+  a.entries[0].header_offset = size - a.comment.size();
+  EXPECT_EQ(outcome(zip_test::build(a), "doc.txt"), "entry: failed to fill whole buffer");
+}
+
+TEST(ReadText, DecodesEveryMethod) {
+  const std::string big = [] {
+    std::string s;
+    for (int i = 0; i < 20000; ++i) s += "line " + std::to_string(i) + " \xD0\x96\n";
+    return s;
+  }();
+  for (const int method : {0, 8, 12, 93}) {
+    for (const std::string_view content :
+         {std::string_view(text), std::string_view(big), std::string_view()}) {
+      SCOPED_TRACE(testing::Message() << "method " << method << ", " << content.size() << " bytes");
+      EXPECT_EQ(outcome(zip_test::build(
+                            one(entry("doc.txt", content, static_cast<std::uint16_t>(method)))),
+                        "doc.txt"),
+                "text: " + std::string(content));
+    }
+  }
+}
+
+TEST(ReadText, FailsWithTheDecoderText) {
+  const auto with = [](std::uint16_t method, std::function<void(Entry&)> change) {
+    Entry e = entry("doc.txt", text, method);
+    change(e);
+    return zip_test::build(one(e));
+  };
+  const auto cut_to = [](std::size_t n) {
+    return [n](Entry& e) {
+      e.data.resize(n);
+      e.compressed_size = n;
+    };
+  };
+  const auto append = [](std::string tail) {
+    return [tail](Entry& e) {
+      e.data += tail;
+      e.compressed_size = e.data.size();
+    };
+  };
+  const std::string latin1 = "caf\xE9\n";
+  const std::vector<Case> cases = {
+      {"wrong CRC", with(0, [](Entry& e) { e.crc32 ^= 1; }), "read: Invalid checksum"},
+      {"wrong CRC, deflate", with(8, [](Entry& e) { e.crc32 ^= 1; }), "read: Invalid checksum"},
+      {"not UTF-8", zip_test::build(one(entry("doc.txt", latin1))),
+       "read: stream did not contain valid UTF-8"},
+      {"checksum wins over invalid UTF-8",
+       [&] {
+         Entry e = entry("doc.txt", latin1);
+         e.crc32 ^= 1;
+         return zip_test::build(one(e));
+       }(),
+       "read: Invalid checksum"},
+      {"stored data past the end of the file",
+       with(0, [](Entry& e) { e.compressed_size = 1000000; }), "read: Invalid checksum"},
+      {"stored data longer than its size", with(0, [](Entry& e) { e.compressed_size -= 1; }),
+       "read: Invalid checksum"},
+      {"declared size too small", with(8, [](Entry& e) { e.uncompressed_size = 1; }), ok},
+      {"declared size too large", with(12, [](Entry& e) { e.uncompressed_size = 0xFFFFFFFE; }), ok},
+      {"deflate garbage", with(8, [](Entry& e) { e.data = "\xFF\xFF\xFF\xFF"; }),
+       "read: corrupt deflate stream"},
+      {"deflate cut short", with(8, cut_to(10)), "read: Invalid checksum"},
+      {"deflate trailing data ignored", with(8, append("trailing junk")), ok},
+      {"deflate read only to its compressed size",
+       with(8, [](Entry& e) { e.compressed_size -= 3; }), "read: Invalid checksum"},
+      {"bzip2 not bzip2", with(12, [](Entry& e) { e.data = "BZx9" + e.data.substr(4); }),
+       "read: bzip2: bz2 header missing"},
+      {"bzip2 corrupt block",
+       with(12, [](Entry& e) { e.data[12] = static_cast<char>(e.data[12] ^ 0x55); }),
+       "read: bzip2: invalid data"},
+      {"bzip2 cut short", with(12, cut_to(30)), "read: decompression not finished but EOF reached"},
+      {"bzip2 empty", with(12, cut_to(0)), "read: decompression not finished but EOF reached"},
+      {"bzip2 second stream ignored", with(12, append(bzip2_of("more"))), ok},
+      {"zstd not zstd", with(93, [](Entry& e) { e.data = "not a frame"; }),
+       "read: Unknown frame descriptor"},
+      {"zstd cut short", with(93, cut_to(10)), "read: incomplete frame"},
+      {"zstd empty", with(93, cut_to(0)), "read: incomplete frame"},
+      {"zstd two frames",
+       [] {
+         Entry e = entry("doc.txt", "first half, ", 93);
+         e.data += zstd_of("second half");
+         e.compressed_size = e.data.size();
+         e.uncompressed_size = 23;
+         e.crc32 = crc_of("first half, second half");
+         return zip_test::build(one(e));
+       }(),
+       "text: first half, second half"},
+      {"zstd trailing garbage", with(93, append("xxxxxx")), "read: Unknown frame descriptor"},
+      {"zstd checksum",
+       [] {
+         std::string frame(ZSTD_compressBound(text.size()), '\0');
+         ZSTD_CCtx* cctx = ZSTD_createCCtx();
+         ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
+         frame.resize(ZSTD_compress2(cctx, frame.data(), frame.size(), text.data(), text.size()));
+         ZSTD_freeCCtx(cctx);
+         frame.back() = static_cast<char>(frame.back() ^ 1);
+         Entry e = entry("doc.txt", text);
+         e.method = 93;
+         e.data = frame;
+         e.compressed_size = frame.size();
+         return zip_test::build(one(e));
+       }(),
+       "read: Restored data doesn't match checksum"},
+  };
+  run(cases);
+}
+
+TEST(ReadText, GrowsPastAnUnderstatedSize) {
+  // 8 MiB of text whose entry claims a size of 0: the buffer must grow, and a
+  // high-ratio stream is just read.
+  const std::string content(8 << 20, 'a');
+  for (const int method : {8, 12, 93}) {
+    SCOPED_TRACE(method);
+    Entry e = entry("doc.txt", content, static_cast<std::uint16_t>(method));
+    e.uncompressed_size = 0;
+    auto archive = zip::Archive::open(zip_test::memory_file(zip_test::build(one(e))));
+    ASSERT_TRUE(archive);
+    auto reader = archive->open_entry("doc.txt");
+    ASSERT_TRUE(reader);
+    auto got = std::move(*reader).read_text();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == content);
+  }
+}
+
+bool is_open(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+TEST(ArchiveOpen, ClosesTheFileOnEveryPath) {
+  struct FdCase {
+    std::string_view name;
+    std::string bytes;
+    bool opens;
+  };
+  const std::vector<FdCase> cases = {
+      {"not an archive", "short", false},
+      {"bad central header", build_with([](Archive& a) { a.entry_count = 2; }), false},
+      {"valid", zip_test::build(one(entry("doc.txt", text))), true},
+  };
+  for (const FdCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::UniqueFd file = zip_test::memory_file(c.bytes);
+    const int fd = file.get();
+    ASSERT_TRUE(is_open(fd));
+    {
+      auto archive = zip::Archive::open(std::move(file));
+      EXPECT_EQ(archive.has_value(), c.opens);
+      EXPECT_EQ(is_open(fd), c.opens);
+      if (archive) {
+        EXPECT_FALSE(archive->open_entry("missing"));
+        auto reader = archive->open_entry("doc.txt");
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(std::move(*reader).read_text());
+        zip::Archive moved = std::move(*archive);
+        EXPECT_TRUE(is_open(fd));
+      }
+    }
+    EXPECT_FALSE(is_open(fd));
+  }
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Archives written by real tools; make_fixtures.sh made them from document.txt.
+TEST(RealArchives, ReadTheirEntries) {
+  const std::string dir = LS_ZIP_FIXTURES_DIR;
+  const std::string document = read_file(dir + "/document.txt");
+  ASSERT_FALSE(document.empty());
+  struct FixtureCase {
+    std::string_view file;
+    std::string_view entry;
+    std::string want;
+  };
+  const std::vector<FixtureCase> cases = {
+      {"infozip-stored.zip", "document.txt", "text: " + document},
+      {"infozip-deflate.zip", "document.txt", "text: " + document},
+      {"infozip-bzip2.zip", "document.txt", "text: " + document},
+      {"infozip-comment.zip", "document.txt", "text: " + document},
+      {"infozip-folder.zip", "document.txt", "entry: specified file not found in archive"},
+      {"infozip-folder.zip", "docs/document.txt", "text: " + document},
+      {"jar.jar", "document.txt", "text: " + document},
+      {"jar.jar", "META-INF/MANIFEST.MF", "text: " + read_file(dir + "/jar-manifest.txt")},
+      {"infozip-zip64.zip", "document.txt", "text: " + document},
+      {"python-stored.zip", "document.txt", "text: " + document},
+      {"python-deflated.zip", "document.txt", "text: " + document},
+      {"python-bzip2.zip", "document.txt", "text: " + document},
+      {"python-lzma.zip", "document.txt",
+       "entry: unsupported Zip archive: Compression method not supported"},
+      {"python-zip64.zip", "document.txt", "text: " + document},
+      {"zstd.zip", "document.txt", "text: " + document},
+  };
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string bytes = read_file(dir + "/" + std::string(c.file));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(outcome(bytes, c.entry), c.want);
+  }
+}
+
+}  // namespace

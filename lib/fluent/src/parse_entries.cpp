@@ -19,6 +19,12 @@ bool is_decisive(SyntaxError::Kind kind) {
     case Kind::PositionalArgumentFollowsNamed:
     case Kind::DuplicatedNamedArgument:
     case Kind::NestingTooDeep:
+    case Kind::MissingDefaultVariant:
+    case Kind::MultipleDefaultVariants:
+    case Kind::UnbalancedClosingBrace:
+    case Kind::UnknownEscapeSequence:
+    case Kind::InvalidUnicodeEscapeSequence:
+    case Kind::UnterminatedStringLiteral:
       return true;
     default:
       return false;
@@ -221,8 +227,9 @@ std::optional<Attribute> Parser::attribute() {
   const std::size_t start = pos_;
   if (!blank_line_end()) return std::nullopt;
   blank();
+  // Only a "." makes this an attribute; anything else is no failure of one.
   std::optional<std::string> id;
-  if (expect(".") && (id = identifier())) {
+  if (literal(".") && (id = identifier())) {
     blank_inline();
     if (expect("=")) {
       blank_inline();
@@ -309,10 +316,12 @@ void Parser::fail(SyntaxError::Kind kind, std::string detail) {
 
 void Parser::fail_at(std::size_t at, std::size_t end, SyntaxError::Kind kind, std::string detail) {
   // A rule the text breaks outright (a bad selector, nesting too deep) dooms the entry
-  // whatever the parser tries next, so its error is kept; otherwise the furthest wins.
+  // whatever the parser tries next, so its error is kept. Otherwise the furthest failure
+  // wins, and at one position the last: the enclosing rule's expectation, tried after
+  // the optional parts that might have continued there.
   if (decided_) return;
   decided_ = is_decisive(kind);
-  if (furthest_ && furthest_->span().begin >= at && !decided_) return;
+  if (furthest_ && furthest_->span().begin > at && !decided_) return;
   furthest_.emplace(kind, std::move(detail), base::Span{at, end});
 }
 

@@ -48,6 +48,12 @@ inline bool is_alpha_run(std::string_view s, std::size_t min, std::size_t max) {
   return run_of(s, min, max, is_alpha);
 }
 
+// tag + "-" + subtag, appended in place.
+inline void append_subtag(std::string& tag, std::string_view subtag) {
+  tag += '-';
+  tag += subtag;
+}
+
 inline bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return to_lower(x) == to_lower(y);

@@ -25,9 +25,9 @@ bool is_variant(std::string_view s) {
 std::string LanguageIdentifier::to_string() const {
   std::string text = language;
   for (const std::string* part : {&script, &region}) {
-    if (!part->empty()) text += "-" + *part;
+    if (!part->empty()) detail::append_subtag(text, *part);
   }
-  for (const std::string& variant : variants) text += "-" + variant;
+  for (const std::string& variant : variants) detail::append_subtag(text, variant);
   return text;
 }
 

@@ -36,21 +36,21 @@ std::optional<std::string> normalize_structured(const std::vector<std::string_vi
   } else if (is_alpha_run(subtags[0], 2, 3)) {
     tag = detail::lower(subtags[0]);
     for (i = 1; i < subtags.size() && i <= 3 && is_alpha_run(subtags[i], 3, 3); ++i) {
-      tag += "-" + detail::lower(subtags[i]);
+      detail::append_subtag(tag, detail::lower(subtags[i]));
     }
   } else {
     return std::nullopt;
   }
   if (i < subtags.size() && (subtags[i] == "*" || is_alpha_run(subtags[i], 4, 4))) {
-    tag += "-" + detail::title(subtags[i++]);
+    detail::append_subtag(tag, detail::title(subtags[i++]));
   }
   if (i < subtags.size() && (subtags[i] == "*" || is_alpha_run(subtags[i], 2, 2) ||
                              detail::run_of(subtags[i], 3, 3, is_digit))) {
-    tag += "-" + detail::upper(subtags[i++]);
+    detail::append_subtag(tag, detail::upper(subtags[i++]));
   }
   for (; i < subtags.size(); ++i) {
     if (!is_group(subtags[i])) return std::nullopt;
-    tag += "-" + detail::lower(subtags[i]);
+    detail::append_subtag(tag, detail::lower(subtags[i]));
   }
   return tag;
 }

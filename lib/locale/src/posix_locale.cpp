@@ -100,10 +100,13 @@ std::optional<std::string> tag_from_posix_locale(std::string_view text) {
       unknown = name.substr(0, 8);
     }
   }
-  if (!script.empty()) tag += "-" + std::string(script);
-  if (!region.empty()) tag += "-" + detail::upper(region);
-  if (!subtag.empty()) tag += "-" + std::string(subtag);
-  if (!unknown.empty()) tag += "-u-va-" + unknown;
+  if (!script.empty()) detail::append_subtag(tag, script);
+  if (!region.empty()) detail::append_subtag(tag, detail::upper(region));
+  if (!subtag.empty()) detail::append_subtag(tag, subtag);
+  if (!unknown.empty()) {
+    tag += "-u-va-";
+    tag += unknown;
+  }
   return tag;
 }
 

@@ -1,0 +1,62 @@
+#include "fluent/bundle.h"
+
+#include "base/text_sink.h"
+#include "resolver.h"
+
+namespace fluent {
+
+base::Result<void, base::OsError> OverrideError::render(base::TextSink& sink) const {
+  std::string_view separator;
+  for (const Clash& clash : clashes_) {
+    if (auto r = sink.write(separator); !r) return r;
+    if (auto r = sink.write(clash.kind == Clash::EntryKind::Message ? "message \"" : "term \"-");
+        !r) {
+      return r;
+    }
+    if (auto r = sink.write(clash.id); !r) return r;
+    if (auto r = sink.write("\" is already defined"); !r) return r;
+    separator = "; ";
+  }
+  return {};
+}
+
+base::Result<void, OverrideError> Bundle::add_resource(Resource resource) {
+  std::vector<Clash> clashes;
+  for (Entry& entry : resource.body) {
+    if (auto* message = std::get_if<Message>(&entry)) {
+      if (messages_.contains(message->id)) {
+        clashes.push_back({Clash::EntryKind::Message, message->id});
+      } else {
+        std::string id = message->id;
+        messages_.emplace(std::move(id), std::move(*message));
+      }
+    } else if (auto* term = std::get_if<Term>(&entry)) {
+      if (terms_.contains(term->id)) {
+        clashes.push_back({Clash::EntryKind::Term, term->id});
+      } else {
+        std::string id = term->id;
+        terms_.emplace(std::move(id), std::move(*term));
+      }
+    }
+  }
+  if (!clashes.empty()) return base::Unexpected(OverrideError(std::move(clashes)));
+  return {};
+}
+
+const Message* Bundle::get_message(std::string_view id) const {
+  const auto it = messages_.find(id);
+  return it == messages_.end() ? nullptr : &it->second;
+}
+
+const Term* Bundle::get_term(std::string_view id) const {
+  const auto it = terms_.find(id);
+  return it == terms_.end() ? nullptr : &it->second;
+}
+
+std::string Bundle::format_pattern(const Pattern& pattern, const Arguments* arguments,
+                                   std::vector<FormatError>& errors) const {
+  detail::Resolver resolver(*this, errors);
+  return resolver.format(pattern, arguments);
+}
+
+}  // namespace fluent

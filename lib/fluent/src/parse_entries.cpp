@@ -1,0 +1,332 @@
+// Resource, entries, comments, attributes and Junk recovery.
+#include <utility>
+
+#include "fluent/parser.h"
+#include "parser.h"
+
+namespace fluent {
+namespace detail {
+namespace {
+
+bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_decisive(SyntaxError::Kind kind) {
+  using Kind = SyntaxError::Kind;
+  switch (kind) {
+    case Kind::InvalidFunctionName:
+    case Kind::InvalidSelector:
+    case Kind::TermAttributeAsPlaceable:
+    case Kind::PositionalArgumentFollowsNamed:
+    case Kind::DuplicatedNamedArgument:
+    case Kind::NestingTooDeep:
+    case Kind::MissingDefaultVariant:
+    case Kind::MultipleDefaultVariants:
+    case Kind::UnbalancedClosingBrace:
+    case Kind::UnknownEscapeSequence:
+    case Kind::InvalidUnicodeEscapeSequence:
+    case Kind::UnterminatedStringLiteral:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The raw sequence of entries before comments are joined and attached: a blank
+// line between two entries keeps them apart.
+struct BlankLines {};
+using RawEntry = std::variant<Entry, BlankLines>;
+
+// Joins adjacent comment lines of one level and attaches a "#" comment to the
+// message or term right below it, as the Fluent syntax's AST construction does.
+std::vector<Entry> assemble(std::vector<RawEntry> raw) {
+  std::vector<Entry> body;
+  bool previous_adjacent = false;  // body.back() came right before this item
+  for (RawEntry& item : raw) {
+    if (std::holds_alternative<BlankLines>(item)) {
+      previous_adjacent = false;
+      continue;
+    }
+    Entry& entry = std::get<Entry>(item);
+    Comment* previous =
+        previous_adjacent && !body.empty() ? std::get_if<Comment>(&body.back()) : nullptr;
+    if (auto* comment = std::get_if<Comment>(&entry);
+        comment != nullptr && previous != nullptr && previous->level == comment->level) {
+      previous->content += '\n';
+      previous->content += comment->content;
+      continue;
+    }
+    if (previous != nullptr && previous->level == Comment::Level::Comment) {
+      std::optional<std::string>* slot = nullptr;
+      if (auto* m = std::get_if<Message>(&entry)) slot = &m->comment;
+      if (auto* t = std::get_if<Term>(&entry)) slot = &t->comment;
+      if (slot != nullptr) {
+        *slot = std::move(previous->content);
+        body.pop_back();
+      }
+    }
+    body.push_back(std::move(entry));
+    previous_adjacent = true;
+  }
+  return body;
+}
+
+}  // namespace
+
+ParseResult Parser::parse() {
+  ParseResult result;
+  std::vector<RawEntry> raw;
+  while (!at_end()) {
+    const std::size_t start = pos_;
+    bool blank_lines = false;
+    while (!at_end()) {
+      const std::size_t line_start = pos_;
+      blank_inline();
+      if (!line_end() || pos_ == line_start) {
+        pos_ = line_start;
+        break;
+      }
+      blank_lines = true;
+    }
+    if (blank_lines) {
+      raw.emplace_back(BlankLines{});
+      continue;
+    }
+    furthest_.reset();
+    decided_ = false;
+    too_deep_ = false;
+    depth_ = 0;
+    if (std::optional<Entry> e = entry()) {
+      raw.emplace_back(std::move(*e));
+      continue;
+    }
+    pos_ = start;
+    Junk j = junk(start);
+    result.errors.push_back(
+        furthest_.value_or(SyntaxError(SyntaxError::Kind::ExpectedEntry, {}, {start, start + 1})));
+    raw.emplace_back(Entry(std::move(j)));
+  }
+  result.resource.body = assemble(std::move(raw));
+  return result;
+}
+
+std::optional<Entry> Parser::entry() {
+  const char c = peek();
+  if (c == '#') {
+    if (auto comment = comment_line()) return Entry(std::move(*comment));
+    return std::nullopt;
+  }
+  const std::size_t start = pos_;
+  if (c == '-') {
+    std::optional<Term> t = term();
+    if (!t) return std::nullopt;
+    if (!line_end()) {
+      pos_ = start;
+      return std::nullopt;
+    }
+    return Entry(std::move(*t));
+  }
+  if (is_ascii_alpha(c)) {
+    std::optional<Message> m = message();
+    if (!m) return std::nullopt;
+    if (!line_end()) {
+      pos_ = start;
+      return std::nullopt;
+    }
+    return Entry(std::move(*m));
+  }
+  fail(SyntaxError::Kind::ExpectedEntry);
+  return std::nullopt;
+}
+
+// CommentLine ::= ("###" | "##" | "#") ("\u0020" comment_char*)? line_end
+std::optional<Comment> Parser::comment_line() {
+  const std::size_t start = pos_;
+  std::size_t sigils = 0;
+  while (sigils < 3 && peek() == '#') {
+    ++pos_;
+    ++sigils;
+  }
+  Comment comment;
+  comment.level = sigils == 1   ? Comment::Level::Comment
+                  : sigils == 2 ? Comment::Level::Group
+                                : Comment::Level::Resource;
+  if (peek() == ' ') {
+    ++pos_;
+    const std::size_t content_start = pos_;
+    while (!at_end() && !at_line_end()) ++pos_;
+    comment.content = std::string(src_.substr(content_start, pos_ - content_start));
+  }
+  if (!line_end()) {
+    pos_ = start;
+    return std::nullopt;
+  }
+  return comment;
+}
+
+// Message ::= Identifier blank_inline? "=" blank_inline? ((Pattern Attribute*) | (Attribute+))
+std::optional<Message> Parser::message() {
+  const std::size_t start = pos_;
+  std::optional<std::string> id = identifier();
+  if (!id) return std::nullopt;
+  blank_inline();
+  if (!expect("=")) {
+    pos_ = start;
+    return std::nullopt;
+  }
+  blank_inline();
+  Message m;
+  m.id = std::move(*id);
+  m.value = pattern();
+  m.attributes = attributes();
+  if (!m.value && m.attributes.empty()) {
+    fail(SyntaxError::Kind::ExpectedMessageField, m.id);
+    pos_ = start;
+    return std::nullopt;
+  }
+  m.span = {start, pos_};
+  return m;
+}
+
+// Term ::= "-" Identifier blank_inline? "=" blank_inline? Pattern Attribute*
+std::optional<Term> Parser::term() {
+  const std::size_t start = pos_;
+  ++pos_;  // "-"
+  std::optional<std::string> id = identifier();
+  if (!id) {
+    pos_ = start;
+    return std::nullopt;
+  }
+  blank_inline();
+  if (!expect("=")) {
+    pos_ = start;
+    return std::nullopt;
+  }
+  blank_inline();
+  std::optional<Pattern> value = pattern();
+  if (!value) {
+    fail(SyntaxError::Kind::ExpectedTermValue, *id);
+    pos_ = start;
+    return std::nullopt;
+  }
+  Term t;
+  t.id = std::move(*id);
+  t.value = std::move(*value);
+  t.attributes = attributes();
+  t.span = {start, pos_};
+  return t;
+}
+
+std::vector<Attribute> Parser::attributes() {
+  std::vector<Attribute> list;
+  while (std::optional<Attribute> a = attribute()) list.push_back(std::move(*a));
+  return list;
+}
+
+// Attribute ::= line_end blank? "." Identifier blank_inline? "=" blank_inline? Pattern
+std::optional<Attribute> Parser::attribute() {
+  const std::size_t start = pos_;
+  if (!blank_line_end()) return std::nullopt;
+  blank();
+  // Only a "." makes this an attribute; anything else is no failure of one.
+  std::optional<std::string> id;
+  if (literal(".") && (id = identifier())) {
+    blank_inline();
+    if (expect("=")) {
+      blank_inline();
+      if (std::optional<Pattern> value = pattern())
+        return Attribute{std::move(*id), std::move(*value)};
+    }
+  }
+  pos_ = start;
+  return std::nullopt;
+}
+
+// Junk ::= junk_line (junk_line - "#" - "-" - [a-zA-Z])*
+Junk Parser::junk(std::size_t start) {
+  pos_ = start;
+  do {
+    while (!at_end() && src_[pos_] != '\n') ++pos_;
+    if (!at_end()) ++pos_;
+  } while (!at_end() && peek() != '#' && peek() != '-' && !is_ascii_alpha(peek()));
+  return Junk{std::string(src_.substr(start, pos_ - start)), {start, pos_}};
+}
+
+std::optional<std::string> Parser::identifier() {
+  if (!is_ascii_alpha(peek())) {
+    fail(SyntaxError::Kind::ExpectedCharRange, "a-zA-Z");
+    return std::nullopt;
+  }
+  const std::size_t start = pos_;
+  ++pos_;
+  while (is_ascii_alpha(peek()) || (peek() >= '0' && peek() <= '9') || peek() == '_' ||
+         peek() == '-') {
+    ++pos_;
+  }
+  return std::string(src_.substr(start, pos_ - start));
+}
+
+bool Parser::at_line_end() const { return peek() == '\n' || (peek() == '\r' && peek(1) == '\n'); }
+
+bool Parser::line_end() {
+  if (at_end()) return true;
+  return blank_line_end();
+}
+
+bool Parser::blank_line_end() {
+  if (peek() == '\n') {
+    ++pos_;
+    return true;
+  }
+  if (peek() == '\r' && peek(1) == '\n') {
+    pos_ += 2;
+    return true;
+  }
+  fail(SyntaxError::Kind::ExpectedLineEnd);
+  return false;
+}
+
+std::size_t Parser::blank_inline() {
+  const std::size_t start = pos_;
+  while (peek() == ' ') ++pos_;
+  return pos_ - start;
+}
+
+// blank ::= (blank_inline | line_end)+, here optional; the end of the text adds nothing.
+void Parser::blank() {
+  while (peek() == ' ' || at_line_end()) {
+    pos_ += peek() == '\r' ? std::size_t{2} : std::size_t{1};
+  }
+}
+
+bool Parser::literal(std::string_view token) {
+  if (src_.substr(pos_, token.size()) != token) return false;
+  pos_ += token.size();
+  return true;
+}
+
+bool Parser::expect(std::string_view token) {
+  if (literal(token)) return true;
+  fail(SyntaxError::Kind::ExpectedToken, std::string(token));
+  return false;
+}
+
+void Parser::fail(SyntaxError::Kind kind, std::string detail) {
+  fail_at(pos_, pos_ < src_.size() ? pos_ + 1 : pos_, kind, std::move(detail));
+}
+
+void Parser::fail_at(std::size_t at, std::size_t end, SyntaxError::Kind kind, std::string detail) {
+  // A rule the text breaks outright (a bad selector, nesting too deep) dooms the entry
+  // whatever the parser tries next, so its error is kept. Otherwise the furthest failure
+  // wins, and at one position the last: the enclosing rule's expectation, tried after
+  // the optional parts that might have continued there.
+  if (decided_) return;
+  decided_ = is_decisive(kind);
+  if (furthest_ && furthest_->span().begin > at && !decided_) return;
+  furthest_.emplace(kind, std::move(detail), base::Span{at, end});
+}
+
+}  // namespace detail
+
+ParseResult parse_resource(std::string_view source) { return detail::Parser(source).parse(); }
+
+}  // namespace fluent

@@ -1,0 +1,192 @@
+// Patterns: inline and block text, placeables, and the dedenting of block lines.
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "parser.h"
+
+namespace fluent::detail {
+namespace {
+
+// Deep enough for any real resource, shallow enough that parsing, formatting and
+// destroying the tree stay far from the end of the stack.
+constexpr std::size_t max_nesting = 50;
+
+void append_text(std::vector<PatternElement>& out, std::string_view text) {
+  if (text.empty()) return;
+  if (!out.empty()) {
+    if (auto* last = std::get_if<TextElement>(&out.back())) {
+      last->value += text;
+      return;
+    }
+  }
+  out.push_back(TextElement{std::string(text)});
+}
+
+}  // namespace
+
+Parser::DepthGuard::DepthGuard(Parser& parser) : parser_(parser) {
+  ++parser_.depth_;
+  if (parser_.depth_ > max_nesting) {
+    parser_.fail(SyntaxError::Kind::NestingTooDeep);
+    parser_.too_deep_ = true;
+  }
+}
+
+// Pattern ::= PatternElement+, the four kinds of element tried in the grammar's order.
+std::optional<Pattern> Parser::pattern() {
+  std::vector<RawElement> raw;
+  while (!too_deep_) {
+    if (inline_text(raw) || block_text(raw)) continue;
+    if (peek() == '{') {
+      if (std::optional<Placeable> p = inline_placeable()) {
+        raw.emplace_back(std::move(*p));
+        continue;
+      }
+    }
+    if (block_placeable(raw)) continue;
+    break;
+  }
+  if (raw.empty() || too_deep_) return std::nullopt;
+  return build_pattern(std::move(raw));
+}
+
+// inline_text ::= text_char+ (anything but "{", "}" and a line end)
+bool Parser::inline_text(std::vector<RawElement>& out) {
+  const std::size_t start = pos_;
+  while (!at_end() && peek() != '{' && peek() != '}' && !at_line_end()) ++pos_;
+  if (pos_ == start) {
+    if (peek() == '}') fail(SyntaxError::Kind::UnbalancedClosingBrace);
+    return false;
+  }
+  out.emplace_back(TextElement{std::string(src_.substr(start, pos_ - start))});
+  return true;
+}
+
+// blank_block ::= (blank_inline? line_end)+, then the indent of the next line.
+// Only real line breaks count: at the end of the text nothing can follow.
+std::optional<Indent> Parser::blank_block_then_indent(bool indent_required) {
+  const std::size_t start = pos_;
+  Indent indent;
+  while (true) {
+    const std::size_t line_start = pos_;
+    blank_inline();
+    if (!at_line_end()) {
+      pos_ = line_start;
+      break;
+    }
+    (void)blank_line_end();
+    ++indent.line_ends;
+  }
+  indent.width = blank_inline();
+  if (indent.line_ends == 0 || (indent_required && indent.width == 0)) {
+    pos_ = start;
+    return std::nullopt;
+  }
+  return indent;
+}
+
+// block_text ::= blank_block blank_inline indented_char inline_text?
+bool Parser::block_text(std::vector<RawElement>& out) {
+  const std::size_t start = pos_;
+  std::optional<Indent> indent = blank_block_then_indent(true);
+  if (!indent) return false;
+  const char c = peek();
+  if (at_end() || at_line_end() || c == '{' || c == '}' || c == '[' || c == '*' || c == '.') {
+    pos_ = start;
+    return false;
+  }
+  out.emplace_back(*indent);
+  return inline_text(out);
+}
+
+// block_placeable ::= blank_block blank_inline? inline_placeable
+bool Parser::block_placeable(std::vector<RawElement>& out) {
+  const std::size_t start = pos_;
+  std::optional<Indent> indent = blank_block_then_indent(false);
+  if (!indent || peek() != '{') {
+    pos_ = start;
+    return false;
+  }
+  std::optional<Placeable> p = inline_placeable();
+  if (!p) {
+    pos_ = start;
+    return false;
+  }
+  out.emplace_back(*indent);
+  out.emplace_back(std::move(*p));
+  return true;
+}
+
+// inline_placeable ::= "{" blank? (SelectExpression | InlineExpression) blank? "}"
+// Both alternatives start with an InlineExpression, so it is read once.
+std::optional<Placeable> Parser::inline_placeable() {
+  const std::size_t start = pos_;
+  if (!expect("{")) return std::nullopt;
+  DepthGuard guard(*this);
+  if (!guard.ok()) {
+    pos_ = start;
+    return std::nullopt;
+  }
+  blank();
+  const std::size_t expression_start = pos_;
+  std::optional<Expression> expression = inline_expression();
+  if (!expression) {
+    pos_ = start;
+    return std::nullopt;
+  }
+  const std::size_t expression_end = pos_;
+  blank();
+  if (literal("->")) {
+    expression = select_expression_rest(std::move(*expression), {expression_start, expression_end});
+    if (!expression) {
+      pos_ = start;
+      return std::nullopt;
+    }
+  } else {
+    pos_ = expression_end;
+    const auto* term = std::get_if<TermReference>(&expression->value);
+    if (term != nullptr && term->attribute) {
+      fail_at(expression_start, expression_end, SyntaxError::Kind::TermAttributeAsPlaceable,
+              *term->attribute);
+      pos_ = start;
+      return std::nullopt;
+    }
+  }
+  blank();
+  if (!expect("}")) {
+    pos_ = start;
+    return std::nullopt;
+  }
+  return Placeable{std::make_unique<Expression>(std::move(*expression))};
+}
+
+Pattern build_pattern(std::vector<RawElement> raw) {
+  std::size_t common = std::numeric_limits<std::size_t>::max();
+  for (const RawElement& e : raw) {
+    if (const auto* indent = std::get_if<Indent>(&e)) common = std::min(common, indent->width);
+  }
+  Pattern pattern;
+  std::vector<PatternElement>& out = pattern.elements;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (auto* indent = std::get_if<Indent>(&raw[i])) {
+      // The line breaks before the first line of a pattern are not part of it.
+      if (i > 0) append_text(out, std::string(indent->line_ends, '\n'));
+      append_text(out, std::string(indent->width - common, ' '));
+    } else if (auto* text = std::get_if<TextElement>(&raw[i])) {
+      append_text(out, text->value);
+    } else {
+      out.emplace_back(std::move(std::get<Placeable>(raw[i])));
+    }
+  }
+  if (!out.empty()) {
+    if (auto* last = std::get_if<TextElement>(&out.back())) {
+      const std::size_t keep = last->value.find_last_not_of(' ');
+      last->value.erase(keep == std::string::npos ? 0 : keep + 1);
+      if (last->value.empty()) out.pop_back();
+    }
+  }
+  return pattern;
+}
+
+}  // namespace fluent::detail

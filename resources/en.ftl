@@ -1,0 +1,19 @@
+unexpected_error = Unexpected error!
+
+license_id_field = License ID
+hardware_id_field = Hardware ID (HID)
+system_uuid_field = System UUID
+license_start_field = License start date
+support_start_field = Tech support start date
+support_stop_field = Tech support stop date
+user_name_field = User name
+user_code_field = User code
+product_name_field = Product name
+product_code_field = Product code
+bargain_code_field = Deal code
+major_release_field = Major release number
+edition_field = Edition
+license_type_field = License type
+license_metrics_list_field = List of license metrics
+license_product_type_field = Product type
+valid_thru_field = License valid until date

@@ -1,0 +1,19 @@
+unexpected_error = Произошла неожиданная ошибка!
+
+license_id_field = Идентификатор лицензии
+hardware_id_field = Идентификатор аппаратного обеспечения (HID)
+system_uuid_field = Идентификатор системы (UUID)
+license_start_field = Дата начала действия лицензии
+support_start_field = Дата начала срока тех. поддержки
+support_stop_field = Дата окончания срока тех. поддержки
+user_name_field = Имя пользователя
+user_code_field = Код пользователя
+product_name_field = Имя продукта
+product_code_field = Код продукта
+bargain_code_field = Код сделки
+major_release_field = Номер релиза
+edition_field = Редакция
+license_type_field = Тип лицензии
+license_metrics_list_field = Список лицензионных метрик
+license_product_type_field = Тип продукта
+valid_thru_field = Дата окончания действия лицензии

@@ -17,7 +17,7 @@ build: bootstrap
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	./$(BUILD_DIR)/license-summary --help
+	./$(BUILD_DIR)/license-summary -p examples/license.zip
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

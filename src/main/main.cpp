@@ -1,8 +1,21 @@
 // Entry point of license-summary.
-#include "command_line.h"
+#include <unistd.h>
+
+#include <new>
+
+#include "run.h"
 
 int main(int argc, char** argv) {
-  const cli::CommandLineArgs args = cli::parse_command_line(argc, argv);
-  (void)args;
-  return 0;
+  // Failures are values everywhere below; what can still escape is running out of
+  // memory (or a bug), and neither may end the process without a report.
+  try {
+    return cli::run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    static constexpr char message[] = "Unexpected error!: Cannot allocate memory (os error 12)\n";
+    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+  } catch (...) {
+    static constexpr char message[] = "Unexpected error!: internal error\n";
+    (void)!write(STDERR_FILENO, message, sizeof message - 1);
+  }
+  return 1;
 }

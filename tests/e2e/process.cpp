@@ -21,8 +21,7 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
 }  // namespace
 
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env,
-                          const std::string& stdout_path) {
+                          const std::vector<std::string>& env, const std::string& stdout_path) {
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();

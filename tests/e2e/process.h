@@ -16,7 +16,6 @@ struct ProcessResult {
 // input from /dev/null and standard output into `stdout_path` when one is given
 // (`out` then stays empty). Aborts the test process only on a failed fork or pipe.
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env,
-                          const std::string& stdout_path = "");
+                          const std::vector<std::string>& env, const std::string& stdout_path = "");
 
 }  // namespace e2e

@@ -97,10 +97,18 @@ TEST(RunProcess, SummariesAndFailuresByteForByte) {
   const Case cases[] = {
       {"full, English", fixtures + "/full.zip", english, full_english, "", 0},
       {"full, Russian", fixtures + "/full.zip", russian, full_russian, "", 0},
-      {"full, C locale", fixtures + "/full.zip", {"LC_ALL=C", "LANG=ru_RU.UTF-8"}, full_english,
-       "", 0},
-      {"full, accept-language", fixtures + "/full.zip",
-       {"HTTP_ACCEPT_LANGUAGE=ru", "LANG=en_US.UTF-8"}, full_russian, "", 0},
+      {"full, C locale",
+       fixtures + "/full.zip",
+       {"LC_ALL=C", "LANG=ru_RU.UTF-8"},
+       full_english,
+       "",
+       0},
+      {"full, accept-language",
+       fixtures + "/full.zip",
+       {"HTTP_ACCEPT_LANGUAGE=ru", "LANG=en_US.UTF-8"},
+       full_russian,
+       "",
+       0},
       {"minimal, stored", fixtures + "/minimal-stored.zip", english, minimal_english, "", 0},
       {"minimal, bzip2", fixtures + "/bzip2.zip", english, minimal_english, "", 0},
       {"missing file", fixtures + "/no-such.zip", english, "",
@@ -122,22 +130,20 @@ TEST(RunProcess, SummariesAndFailuresByteForByte) {
       {"not UTF-8", fixtures + "/not-utf8.zip", english, "",
        read_io + "stream did not contain valid UTF-8\n", 1},
       {"bad record", fixtures + "/bad-record.zip", english, "",
-       read_toml +
-           "TOML parse error at line 7, column 13\n"
-           "  |\n"
-           "7 | user_name = 5\n"
-           "  |             ^\n"
-           "invalid type: integer `5`, expected a string\n"
-           "\n",
+       read_toml + "TOML parse error at line 7, column 13\n"
+                   "  |\n"
+                   "7 | user_name = 5\n"
+                   "  |             ^\n"
+                   "invalid type: integer `5`, expected a string\n"
+                   "\n",
        1},
       {"empty record", fixtures + "/empty-entry.zip", english, "",
-       read_toml +
-           "TOML parse error at line 1, column 1\n"
-           "  |\n"
-           "1 | \n"
-           "  | ^\n"
-           "missing field `license_start`\n"
-           "\n",
+       read_toml + "TOML parse error at line 1, column 1\n"
+                   "  |\n"
+                   "1 | \n"
+                   "  | ^\n"
+                   "missing field `license_start`\n"
+                   "\n",
        1},
   };
   for (const Case& c : cases) {
@@ -150,9 +156,8 @@ TEST(RunProcess, SummariesAndFailuresByteForByte) {
 }
 
 TEST(RunProcess, AFailedWriteOfTheSummaryIsAnError) {
-  const e2e::ProcessResult r =
-      e2e::run_process(binary, {"license-summary", "-p", fixtures + "/full.zip"}, english,
-                       "/dev/full");
+  const e2e::ProcessResult r = e2e::run_process(
+      binary, {"license-summary", "-p", fixtures + "/full.zip"}, english, "/dev/full");
   EXPECT_EQ(r.err,
             "Unexpected error!: Unable to write the summary to standard output: "
             "No space left on device (os error 28)\n");

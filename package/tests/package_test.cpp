@@ -1,0 +1,140 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/text_sink.h"
+#include "package/license_error.h"
+#include "package/run_error.h"
+#include "package/unpack_license.h"
+#include "zip_writer.h"
+
+namespace {
+
+using package::LicenseError;
+using package::RunError;
+
+TEST(LicenseError, EachKindWritesItsPrefixOnceThenTheCause) {
+  struct Case {
+    const char* name;
+    LicenseError error;
+    LicenseError::Kind kind;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"unpack around a missing entry", LicenseError(zip::ArchiveError::not_found()),
+       LicenseError::Kind::Unpack,
+       "Unable to unpack data from archive: specified file not found in archive"},
+      {"unpack around a malformed archive",
+       LicenseError(zip::ArchiveError(zip::ArchiveError::Detail::NoEndRecord)),
+       LicenseError::Kind::Unpack,
+       "Unable to unpack data from archive: invalid Zip archive: Could not find central "
+       "directory end"},
+      {"unpack around an I/O failure",
+       LicenseError(zip::ArchiveError(base::IoError::unexpected_eof())), LicenseError::Kind::Unpack,
+       "Unable to unpack data from archive: failed to fill whole buffer"},
+      {"read around a checksum", LicenseError(base::IoError::decode("Invalid checksum")),
+       LicenseError::Kind::ReadIo, "I/O error while reading packed data file: Invalid checksum"},
+      {"read around an OS error", LicenseError(base::IoError(base::OsError(EIO))),
+       LicenseError::Kind::ReadIo,
+       "I/O error while reading packed data file: Input/output error (os error 5)"},
+      {"record keeps its line breaks",
+       LicenseError(license::TomlReadError::missing_field("valid_thru", "a = 1\n")),
+       LicenseError::Kind::ReadToml,
+       "Unable to read Toml as license data: TOML parse error at line 1, column 1\n"
+       "  |\n"
+       "1 | a = 1\n"
+       "  | ^\n"
+       "missing field `valid_thru`\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.error.kind(), c.kind);
+    EXPECT_EQ(base::to_string(c.error), c.want);
+  }
+}
+
+TEST(RunError, RendersItsCauseWithoutAPrefixOfItsOwn) {
+  EXPECT_EQ(base::to_string(RunError::open_file(base::OsError(ENOENT))),
+            "No such file or directory (os error 2)");
+  EXPECT_EQ(base::to_string(RunError(LicenseError(zip::ArchiveError::not_found()))),
+            "Unable to unpack data from archive: specified file not found in archive");
+  EXPECT_EQ(base::to_string(RunError::write_output(base::OsError(EPIPE))),
+            "Unable to write the summary to standard output: Broken pipe (os error 32)");
+}
+
+// A one-entry stored archive.
+std::string stored_archive(std::string_view name, std::string_view data) {
+  zip_test::Entry entry;
+  entry.name = name;
+  entry.data = data;
+  entry.crc32 = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+  entry.compressed_size = entry.uncompressed_size = data.size();
+  zip_test::Archive archive;
+  archive.entries.push_back(entry);
+  return zip_test::build(archive);
+}
+
+base::UniqueFd memory_file(std::string_view bytes) {
+  base::UniqueFd fd(memfd_create("package", MFD_CLOEXEC));
+  EXPECT_EQ(write(fd.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  return fd;
+}
+
+constexpr std::string_view record =
+    "license_start = \"2024-02-01\"\nuser_name = \"u\"\nuser_code = \"c\"\n"
+    "product_name = \"p\"\nproduct_code = \"pc\"\nbargain_code = \"b\"\nmajor_release = 1\n"
+    "minor_release = 2\nedition = \"e\"\nlicense_type = \"t\"\nproduct_type = \"x\"\n"
+    "valid_thru = inf\nmetrics = { seats = 3 }\n";
+
+TEST(UnpackLicense, ReadsTheRecordAndClosesTheFileOnEveryPath) {
+  struct Case {
+    const char* name;
+    std::string archive;
+    std::string want_error;  // empty: a license is expected
+  };
+  const Case cases[] = {
+      {"valid", stored_archive("license.toml", record), ""},
+      {"not an archive", std::string(40, 'x'),
+       "Unable to unpack data from archive: invalid Zip archive: Could not find central "
+       "directory end"},
+      {"no such entry", stored_archive("License.toml", record),
+       "Unable to unpack data from archive: specified file not found in archive"},
+      {"not UTF-8", stored_archive("license.toml", "\xFF"),
+       "I/O error while reading packed data file: stream did not contain valid UTF-8"},
+      {"bad record", stored_archive("license.toml", "x = 1"),
+       "Unable to read Toml as license data: TOML parse error at line 1, column 1\n"
+       "  |\n"
+       "1 | x = 1\n"
+       "  | ^\n"
+       "unknown field `x`, expected one of `hid`, `system_uuid`, `lid`, `license_start`, "
+       "`support_start`, `support_stop`, `user_name`, `user_code`, `product_name`, "
+       "`product_code`, `bargain_code`, `major_release`, `minor_release`, `edition`, "
+       "`license_type`, `product_type`, `valid_thru`, `metrics`\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::UniqueFd file = memory_file(c.archive);
+    const int raw = file.get();
+    const auto result = package::unpack_license(std::move(file), "license.toml");
+    EXPECT_EQ(fcntl(raw, F_GETFD), -1) << "the package file was left open";
+    if (c.want_error.empty()) {
+      ASSERT_TRUE(result) << base::to_string(result.error());
+      EXPECT_EQ(result->user_name(), "u");
+      ASSERT_EQ(result->metric_list().size(), 1U);
+      EXPECT_EQ(result->metric_list()[0].name, "SEATS");
+    } else {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(base::to_string(result.error()), c.want_error);
+    }
+  }
+}
+
+}  // namespace

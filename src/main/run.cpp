@@ -1,0 +1,74 @@
+#include "run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <utility>
+
+#include "base/fd_sink.h"
+#include "base/line_writer.h"
+#include "base/text_sink.h"
+#include "base/unique_fd.h"
+#include "command_line.h"
+#include "i18n/localization.h"
+#include "package/run_error.h"
+#include "package/unpack_license.h"
+#include "resources/builtin.h"
+#include "summary.h"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view license_entry = "license.toml";
+
+// Registers English, then Russian only if English succeeded; a failure is a notice only.
+void register_builtin_resources() {
+  auto registered = i18n::register_resource("en", resources::english);
+  if (registered) registered = i18n::register_resource("ru", resources::russian);
+  if (!registered) {
+    const std::string notice =
+        "No localization avaliable!. " + base::to_string(registered.error()) + "\n";
+    (void)base::write_all(STDERR_FILENO, notice);
+  }
+}
+
+base::Result<license::LicenseData, package::RunError> read_package(std::string path) {
+  // Read-only and never created; the path is used exactly as given.
+  base::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return base::Unexpected(package::RunError::open_file(base::OsError::last()));
+  path = {};
+  auto data = package::unpack_license(std::move(file), license_entry);
+  if (!data) return base::Unexpected(package::RunError(std::move(data).error()));
+  return std::move(*data);
+}
+
+int report(const package::RunError& error) {
+  const std::string line =
+      i18n::lookup_message("unexpected_error") + ": " + base::to_string(error) + "\n";
+  (void)base::write_all(STDERR_FILENO, line);
+  return 1;
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv) {
+  // A closed pipe on standard output is a write error to report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  CommandLineArgs args = parse_command_line(argc, argv);
+  register_builtin_resources();
+
+  auto data = read_package(std::move(args.license_path));
+  if (!data) return report(data.error());
+
+  base::LineWriter out(STDOUT_FILENO);
+  print_license_summary(*data, out);
+  if (auto flushed = out.flush(); !flushed) {
+    return report(package::RunError::write_output(flushed.error()));
+  }
+  return 0;
+}
+
+}  // namespace cli

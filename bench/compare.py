@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times whole commands side by side: runs them in turn (A B C A B C ...) after a warm-up,
-then prints each command's median wall time and peak memory, and the ratio of medians
-to the first command of the group.
+then prints each command's median wall time, the ratio of medians to the first command
+of the group, and its peak resident memory (measured once more, untimed, under GNU time,
+because a child forked from this interpreter starts with the interpreter's pages).
 
 Usage: compare.py [--runs N] [--warmup N] NAME=COMMAND [NAME=COMMAND ...]
 Each COMMAND is split like a shell would split it (no shell runs it); its standard
@@ -19,10 +20,16 @@ import time
 def run_once(argv):
     start = time.perf_counter()
     proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
+    _, status, _ = os.wait4(proc.pid, 0)
     elapsed = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return elapsed, usage.ru_maxrss * 1024, proc.returncode
+    return elapsed, os.waitstatus_to_exitcode(status)
+
+
+def peak_memory(argv):
+    """Peak resident set size in bytes, from GNU time's %M (KiB)."""
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, check=False)
+    return int(result.stderr.strip().splitlines()[-1]) * 1024
 
 
 def main():
@@ -40,11 +47,12 @@ def main():
     codes = {name: set() for name, _ in named}
     for round_index in range(args.warmup + args.runs):
         for name, argv in named:
-            elapsed, peak, code = run_once(argv)
+            elapsed, code = run_once(argv)
             if round_index >= args.warmup:
                 times[name].append(elapsed)
-                peaks[name] = max(peaks[name], peak)
                 codes[name].add(code)
+    for name, argv in named:
+        peaks[name] = peak_memory(argv)
     base = statistics.median(times[named[0][0]])
     print(f"{'command':<28} {'median ms':>10} {'ratio':>7} {'peak MiB':>9}  exit")
     for name, _ in named:

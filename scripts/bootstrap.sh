@@ -25,6 +25,7 @@ zip
 unzip
 bzip2
 zstd
+time
 "
 
 missing=""

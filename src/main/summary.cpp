@@ -62,7 +62,7 @@ void print_license_summary(const license::LicenseData& data, base::LineWriter& o
   field(out, "edition_field", data.edition());
   field(out, "license_type_field", data.license_type());
   out.line({i18n::lookup_message("license_metrics_list_field")});
-  for (const auto& [name, limit] : data.metrics()) {
+  for (const auto& [name, limit] : data.metric_list()) {
     if (limit == unlimited_limit) {
       out.line({"\t", name, ": ", "UNLIMITED"});
     } else {

@@ -5,7 +5,7 @@ BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test test-sanitize bench format
+.PHONY: all bootstrap build run test test-sanitize bench format package
 
 all: build
 
@@ -37,3 +37,6 @@ bench: bootstrap
 
 format:
 	git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB

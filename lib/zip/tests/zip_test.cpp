@@ -337,6 +337,19 @@ TEST(ArchiveOpen, ReadsOrdinaryVariations) {
       {"local extra field skipped",
        build_with([](Archive& a) { a.entries[0].local_extra = std::string(300, 'e'); }), ok},
       {"entry comment", build_with([](Archive& a) { a.entries[0].comment = "about"; }), ok},
+      {"headers longer than the read window",
+       [] {
+         Archive a;
+         for (int i = 0; i < 3; ++i) {
+           Entry e = entry("big" + std::to_string(i), "x");
+           e.central_extra = zip_test::extra_block(0x5455, std::string(65531, 'e'));
+           e.comment = std::string(65535, 'c');
+           a.entries.push_back(e);
+         }
+         a.entries.push_back(entry("doc.txt", text));
+         return zip_test::build(a);
+       }(),
+       ok},
   };
   run(cases);
 }

@@ -5,18 +5,13 @@
 #include "le_cursor.h"
 
 namespace zip {
-namespace {
-
-constexpr std::size_t name_length_at = 28;
-
-}  // namespace
 
 std::uint64_t CentralHeaderLengths::total() const {
   return format::central_header_length + std::uint64_t{name} + extra + comment;
 }
 
 CentralHeaderLengths central_header_lengths(std::string_view fixed) {
-  LeCursor cursor(fixed.substr(name_length_at, 6));
+  LeCursor cursor(fixed.substr(format::central_header_name_length_at, 6));
   CentralHeaderLengths lengths;
   lengths.name = cursor.u16();
   lengths.extra = cursor.u16();

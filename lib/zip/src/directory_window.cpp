@@ -1,7 +1,9 @@
 #include "directory_window.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace zip {
 
@@ -22,7 +24,8 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::bytes(std::uint64
     }
     const std::size_t needed = length > capacity ? max_capacity : capacity;
     if (capacity_ < needed) {
-      auto bigger = std::make_unique_for_overwrite<char[]>(needed);
+      std::unique_ptr<char[]> bigger(new (std::nothrow) char[needed]);
+      if (!bigger) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));
       if (kept > 0) std::memcpy(bigger.get(), buffer_.get() + (offset - start_), kept);
       buffer_ = std::move(bigger);
       capacity_ = needed;

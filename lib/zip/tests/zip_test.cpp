@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/text_sink.h"
+#include "name_index.h"
 #include "zip/archive.h"
 #include "zip/archive_error.h"
 #include "zip_test_support.h"
@@ -701,6 +703,28 @@ TEST(RealArchives, ReadTheirEntries) {
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(outcome(bytes, c.entry), c.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Offsets past 4 GiB from the directory start move the index to 64-bit offsets;
+// archives that large are not built in a test, so the index is checked alone.
+TEST(NameIndex, KeepsOffsetsPastFourGiB) {
+  zip::NameIndex index(1000);
+  index.add("a", 1000);
+  index.add("b", 1000 + 0xFFFFFFFFULL);
+  index.add("a", 1000 + 0x100000000ULL);
+  index.add("c", 1000 + (1ULL << 40));
+  ASSERT_EQ(index.size(), 4U);
+  EXPECT_EQ(index.header_offset(0), 1000U);
+  EXPECT_EQ(index.header_offset(1), 1000 + 0xFFFFFFFFULL);
+  EXPECT_EQ(index.header_offset(2), 1000 + 0x100000000ULL);
+  EXPECT_EQ(index.header_offset(3), 1000 + (1ULL << 40));
+  EXPECT_EQ(index.last_candidate("a", 4), std::optional<std::size_t>(2));
+  EXPECT_EQ(index.last_candidate("a", 2), std::optional<std::size_t>(0));
+  EXPECT_EQ(index.last_candidate("a", 0), std::nullopt);
 }
 
 }  // namespace

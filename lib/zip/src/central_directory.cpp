@@ -16,6 +16,15 @@ using Detail = ArchiveError::Detail;
 
 ArchiveError io_failure(base::IoError error) { return ArchiveError(error); }
 
+// A header the file cuts short still fails on a wrong marker first, if the marker is there.
+ArchiveError cut_short(DirectoryWindow& window, std::uint64_t at, base::IoError error) {
+  auto signature = window.bytes(at, 4);
+  if (signature && LeCursor(*signature).u32() != format::central_header_signature) {
+    return ArchiveError(Detail::InvalidCentralHeader);
+  }
+  return io_failure(error);
+}
+
 std::string_view name_of(std::string_view header, std::uint16_t flags, std::string& scratch) {
   return decode_name(central_header_name(header), (flags & format::flag_utf8_name) != 0, scratch);
 }
@@ -44,20 +53,20 @@ base::Result<CentralDirectory, ArchiveError> CentralDirectory::read(
   std::string scratch;
   std::uint64_t at = location.directory_start;
   for (std::uint64_t i = 0; i < count; ++i) {
-    auto signature = window.bytes(at, 4);
-    if (!signature) return base::Unexpected(io_failure(signature.error()));
-    if (LeCursor(*signature).u32() != format::central_header_signature) {
+    auto fixed = window.bytes(at, format::central_header_length);
+    if (!fixed) return base::Unexpected(cut_short(window, at, std::move(fixed).error()));
+    if (LeCursor(*fixed).u32() != format::central_header_signature) {
       return base::Unexpected(ArchiveError(Detail::InvalidCentralHeader));
     }
-    auto fixed = window.bytes(at, format::central_header_length);
-    if (!fixed) return base::Unexpected(io_failure(fixed.error()));
-    const auto length = static_cast<std::size_t>(central_header_lengths(*fixed).total());
-    auto header = window.bytes(at, length);
+    const CentralHeaderLengths lengths = central_header_lengths(*fixed);
+    auto header = window.bytes(at, static_cast<std::size_t>(lengths.total()));
     if (!header) return base::Unexpected(io_failure(header.error()));
     auto entry = decode_central_header(*header, location.archive_offset);
     if (!entry) return base::Unexpected(std::move(entry).error());
-    directory.names_.add(name_of(*header, entry->flags, scratch), at);
-    at += length;
+    const std::string_view raw_name = header->substr(format::central_header_length, lengths.name);
+    const bool utf8 = (entry->flags & format::flag_utf8_name) != 0;
+    directory.names_.add(decode_name(raw_name, utf8, scratch), at);
+    at += lengths.total();
   }
   return directory;
 }

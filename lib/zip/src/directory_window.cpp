@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "memory_advice.h"
+
 namespace zip {
 
 DirectoryWindow::DirectoryWindow(const FileView& file) : file_(file) {}
@@ -26,6 +28,7 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::bytes(std::uint64
     if (capacity_ < needed) {
       std::unique_ptr<char[]> bigger(new (std::nothrow) char[needed]);
       if (!bigger) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));
+      prefault_for_writing(bigger.get(), needed);
       if (kept > 0) std::memcpy(bigger.get(), buffer_.get() + (offset - start_), kept);
       buffer_ = std::move(bigger);
       capacity_ = needed;

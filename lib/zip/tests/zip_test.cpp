@@ -308,6 +308,23 @@ TEST(ArchiveOpen, ChecksZip64Records) {
        "open: invalid Zip archive: Could not seek to start of central directory"},
       {"directory start beyond the file", zip64([](Archive& a) { a.directory_offset = 1000000; }),
        "open: failed to fill whole buffer"},
+      {"header cut short by the end of the file, wrong marker",
+       [] {
+         Archive a = one(entry("doc.txt", text));
+         a.zip64 = true;
+         a.directory_offset = zip_test::build(a).size() - 10;
+         return zip_test::build(a);
+       }(),
+       "open: invalid Zip archive: Invalid Central Directory header"},
+      {"header cut short by the end of the file, right marker",
+       [] {
+         Archive a = one(entry("doc.txt", text));
+         a.zip64 = true;
+         a.comment = std::string("PK\x01\x02", 4) + "cut";
+         a.directory_offset = zip_test::build(a).size() - 7;
+         return zip_test::build(a);
+       }(),
+       "open: failed to fill whole buffer"},
       {"forged huge count is not reserved", zip64([](Archive& a) { a.entry_count = 1ULL << 60; }),
        "open: invalid Zip archive: Invalid Central Directory header"},
       {"local header offset overflows with the archive offset",

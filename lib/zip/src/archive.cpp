@@ -70,24 +70,26 @@ base::Result<Archive, ArchiveError> Archive::open(base::UniqueFd file) {
 std::size_t Archive::entry_count() const { return directory_->size(); }
 
 base::Result<EntryReader, ArchiveError> Archive::open_entry(std::string_view name) const {
-  const EntryRecord* entry = directory_->find(name);
-  if (entry == nullptr) return base::Unexpected(ArchiveError::not_found());
-  if ((entry->flags & format::flag_encrypted) != 0) {
+  const FileView view(file_.get(), size_);
+  auto found = directory_->find(view, name);
+  if (!found) return base::Unexpected(std::move(found).error());
+  if (!*found) return base::Unexpected(ArchiveError::not_found());
+  const EntryRecord& entry = **found;
+  if ((entry.flags & format::flag_encrypted) != 0) {
     return base::Unexpected(ArchiveError(Detail::PasswordRequired));
   }
-  if (entry->header_offset > max_offset) {
+  if (entry.header_offset > max_offset) {
     return base::Unexpected(ArchiveError(base::IoError(base::OsError(EINVAL))));
   }
-  const FileView view(file_.get(), size_);
-  auto data_start = find_data_start(view, entry->header_offset);
+  auto data_start = find_data_start(view, entry.header_offset);
   if (!data_start) return base::Unexpected(std::move(data_start).error());
-  if (entry->method != format::method_aes && find_decoder(entry->method) == nullptr) {
+  if (entry.method != format::method_aes && find_decoder(entry.method) == nullptr) {
     return base::Unexpected(ArchiveError(Detail::MethodUnsupported));
   }
   // Its encryption flag may be clear, but AES data cannot be read without a password.
-  if (entry->aes) return base::Unexpected(ArchiveError(Detail::AesNeedsPassword));
-  return EntryReader(EntryReader::Location{file_.get(), size_, *data_start, entry->compressed_size,
-                                           entry->uncompressed_size, entry->crc32, entry->method});
+  if (entry.aes) return base::Unexpected(ArchiveError(Detail::AesNeedsPassword));
+  return EntryReader(EntryReader::Location{file_.get(), size_, *data_start, entry.compressed_size,
+                                           entry.uncompressed_size, entry.crc32, entry.method});
 }
 
 }  // namespace zip

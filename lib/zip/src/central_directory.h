@@ -1,37 +1,35 @@
-// CentralDirectory: the archive index read from the central directory headers.
+// CentralDirectory: the archive index: the checked central directory headers, kept
+// as a name index pointing back into the file.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "end_record.h"
 #include "entry_record.h"
 #include "file_view.h"
-#include "name_map.h"
+#include "name_index.h"
 #include "zip/archive_error.h"
 
 namespace zip {
 
 class CentralDirectory {
  public:
-  // Reads `location.entry_count` headers from the directory start, checking each one.
+  // Reads and checks `location.entry_count` headers from the directory start.
   static base::Result<CentralDirectory, ArchiveError> read(const FileView& file,
                                                            const DirectoryLocation& location);
 
-  std::size_t size() const { return entries_.size(); }
-  const EntryRecord& entry(std::size_t index) const { return entries_[index]; }
-  std::string_view name(const EntryRecord& entry) const;
+  std::size_t size() const { return names_.size(); }
 
-  // The entry last listed under exactly `name`.
-  const EntryRecord* find(std::string_view name) const;
+  // The entry last listed under exactly `name`, its header read again from `file`;
+  // empty when there is none.
+  base::Result<std::optional<EntryRecord>, ArchiveError> find(const FileView& file,
+                                                              std::string_view name) const;
 
  private:
-  std::string raw_;            // the directory's bytes; most names point here
-  std::string decoded_names_;  // names that decoding changed
-  std::vector<EntryRecord> entries_;
-  NameMap names_;
+  NameIndex names_;
+  std::uint64_t archive_offset_ = 0;
 };
 
 }  // namespace zip

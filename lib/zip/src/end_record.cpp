@@ -41,7 +41,6 @@ struct Zip64EndRecord {
   std::uint32_t disk_number = 0;
   std::uint32_t directory_disk = 0;
   std::uint64_t entries_total = 0;
-  std::uint64_t directory_size = 0;
   std::uint64_t directory_offset = 0;
   std::uint64_t archive_offset = 0;  // how far past its stated offset it was found
 };
@@ -129,7 +128,7 @@ base::Result<Zip64EndRecord, Error> find_zip64_end_record(const FileView& file,
       record.directory_disk = cursor.u32();
       cursor.skip(8);  // entries on this disk
       record.entries_total = cursor.u64();
-      record.directory_size = cursor.u64();
+      cursor.skip(8);  // directory size: the headers are walked, not measured
       record.directory_offset = cursor.u64();
       record.archive_offset = position - nominal;
       return record;
@@ -160,7 +159,6 @@ base::Result<DirectoryLocation, Error> locate_zip64(const FileView& file, const 
   DirectoryLocation location;
   location.archive_offset = record->archive_offset;
   location.directory_start = record->directory_offset + record->archive_offset;
-  location.directory_size = record->directory_size;
   location.entry_count = record->entries_total;
   location.end_record_position = end.position;
   return location;
@@ -188,7 +186,6 @@ base::Result<DirectoryLocation, ArchiveError> locate_central_directory(const Fil
   DirectoryLocation location;
   location.archive_offset = end->position - size - offset;
   location.directory_start = offset + location.archive_offset;
-  location.directory_size = size;
   location.entry_count = end->entries_on_disk;
   location.end_record_position = end->position;
   return location;

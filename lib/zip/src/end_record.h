@@ -11,7 +11,6 @@ namespace zip {
 struct DirectoryLocation {
   std::uint64_t archive_offset = 0;   // bytes in front of the archive proper
   std::uint64_t directory_start = 0;  // file offset of the first central header
-  std::uint64_t directory_size = 0;   // as the end records state it
   std::uint64_t entry_count = 0;      // as the end records state it
   std::uint64_t end_record_position = 0;
 };

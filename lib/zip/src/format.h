@@ -28,8 +28,9 @@ inline constexpr std::size_t end_record_search_span = end_record_length + max_co
 // record; nearer to the start of the file there is no room for them.
 inline constexpr std::uint64_t zip64_records_min_span = 60;
 
-// Offsets of the two length fields inside the local header.
+// Where the name length field (followed by the other lengths) sits in each header.
 inline constexpr std::size_t local_header_name_length_at = 26;
+inline constexpr std::size_t central_header_name_length_at = 28;
 
 // Extra-field ids.
 inline constexpr std::uint16_t zip64_extra_id = 0x0001;

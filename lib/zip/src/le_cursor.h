@@ -1,8 +1,10 @@
 // LeCursor: bounds-checked little-endian reads over a byte range.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace zip {
@@ -42,8 +44,12 @@ class LeCursor {
       return 0;
     }
     std::uint64_t value = 0;
-    for (std::size_t i = width; i > 0; --i) {
-      value = (value << 8) | static_cast<unsigned char>(bytes_[position_ + i - 1]);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&value, bytes_.data() + position_, width);
+    } else {
+      for (std::size_t i = width; i > 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes_[position_ + i - 1]);
+      }
     }
     position_ += width;
     return value;

@@ -55,4 +55,15 @@ void append_cp437(std::string& out, std::string_view raw) {
   }
 }
 
+std::string_view decode_name(std::string_view raw, bool utf8, std::string& scratch) {
+  if (is_ascii(raw) || (utf8 && base::is_valid_utf8(raw))) return raw;
+  scratch.clear();
+  if (utf8) {
+    scratch = base::utf8_lossy(raw);
+  } else {
+    append_cp437(scratch, raw);
+  }
+  return scratch;
+}
+
 }  // namespace zip

@@ -13,4 +13,9 @@ bool is_ascii(std::string_view bytes) noexcept;
 // the code page's table.
 void append_cp437(std::string& out, std::string_view raw);
 
+// An entry name as text: UTF-8 when `utf8` (flag bit 11) is set, ill-formed sequences
+// replaced by U+FFFD; code page 437 otherwise. Returns `raw` itself when decoding
+// changes nothing, else the decoded name, kept in `scratch`.
+std::string_view decode_name(std::string_view raw, bool utf8, std::string& scratch);
+
 }  // namespace zip

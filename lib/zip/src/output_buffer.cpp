@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "buffer.h"
+#include "buffer_growth.h"
 #include "decoder.h"
 
 namespace zip {

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/text_sink.h"
+#include "name_index.h"
 #include "zip/archive.h"
 #include "zip/archive_error.h"
 #include "zip_test_support.h"
@@ -306,6 +308,23 @@ TEST(ArchiveOpen, ChecksZip64Records) {
        "open: invalid Zip archive: Could not seek to start of central directory"},
       {"directory start beyond the file", zip64([](Archive& a) { a.directory_offset = 1000000; }),
        "open: failed to fill whole buffer"},
+      {"header cut short by the end of the file, wrong marker",
+       [] {
+         Archive a = one(entry("doc.txt", text));
+         a.zip64 = true;
+         a.directory_offset = zip_test::build(a).size() - 10;
+         return zip_test::build(a);
+       }(),
+       "open: invalid Zip archive: Invalid Central Directory header"},
+      {"header cut short by the end of the file, right marker",
+       [] {
+         Archive a = one(entry("doc.txt", text));
+         a.zip64 = true;
+         a.comment = std::string("PK\x01\x02", 4) + "cut";
+         a.directory_offset = zip_test::build(a).size() - 7;
+         return zip_test::build(a);
+       }(),
+       "open: failed to fill whole buffer"},
       {"forged huge count is not reserved", zip64([](Archive& a) { a.entry_count = 1ULL << 60; }),
        "open: invalid Zip archive: Invalid Central Directory header"},
       {"local header offset overflows with the archive offset",
@@ -337,6 +356,19 @@ TEST(ArchiveOpen, ReadsOrdinaryVariations) {
       {"local extra field skipped",
        build_with([](Archive& a) { a.entries[0].local_extra = std::string(300, 'e'); }), ok},
       {"entry comment", build_with([](Archive& a) { a.entries[0].comment = "about"; }), ok},
+      {"headers longer than the read window",
+       [] {
+         Archive a;
+         for (int i = 0; i < 3; ++i) {
+           Entry e = entry("big" + std::to_string(i), "x");
+           e.central_extra = zip_test::extra_block(0x5455, std::string(65531, 'e'));
+           e.comment = std::string(65535, 'c');
+           a.entries.push_back(e);
+         }
+         a.entries.push_back(entry("doc.txt", text));
+         return zip_test::build(a);
+       }(),
+       ok},
   };
   run(cases);
 }
@@ -688,6 +720,28 @@ TEST(RealArchives, ReadTheirEntries) {
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(outcome(bytes, c.entry), c.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Offsets past 4 GiB from the directory start move the index to 64-bit offsets;
+// archives that large are not built in a test, so the index is checked alone.
+TEST(NameIndex, KeepsOffsetsPastFourGiB) {
+  zip::NameIndex index(1000);
+  index.add("a", 1000);
+  index.add("b", 1000 + 0xFFFFFFFFULL);
+  index.add("a", 1000 + 0x100000000ULL);
+  index.add("c", 1000 + (1ULL << 40));
+  ASSERT_EQ(index.size(), 4U);
+  EXPECT_EQ(index.header_offset(0), 1000U);
+  EXPECT_EQ(index.header_offset(1), 1000 + 0xFFFFFFFFULL);
+  EXPECT_EQ(index.header_offset(2), 1000 + 0x100000000ULL);
+  EXPECT_EQ(index.header_offset(3), 1000 + (1ULL << 40));
+  EXPECT_EQ(index.last_candidate("a", 4), std::optional<std::size_t>(2));
+  EXPECT_EQ(index.last_candidate("a", 2), std::optional<std::size_t>(0));
+  EXPECT_EQ(index.last_candidate("a", 0), std::nullopt);
 }
 
 }  // namespace

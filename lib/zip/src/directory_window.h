@@ -1,0 +1,37 @@
+// DirectoryWindow: walks the central directory through one fixed buffer, so that a
+// directory of any size costs the same memory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "base/io_error.h"
+#include "base/result.h"
+#include "file_view.h"
+
+namespace zip {
+
+class DirectoryWindow {
+ public:
+  // Holds most directories' headers many at a time; a header too long for it (up to
+  // 46 bytes and three parts of 65535) grows it once to `max_capacity`.
+  static constexpr std::size_t capacity = 64 * 1024;
+  static constexpr std::size_t max_capacity = 256 * 1024;
+
+  explicit DirectoryWindow(const FileView& file);
+
+  // The `length` bytes at file offset `offset` (length <= max_capacity), read into the
+  // buffer if they are not there yet. Fails if the file ends first. The view stays
+  // valid until the next call.
+  base::Result<std::string_view, base::IoError> bytes(std::uint64_t offset, std::size_t length);
+
+ private:
+  const FileView& file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::uint64_t start_ = 0;  // file offset of buffer_[0]
+  std::size_t filled_ = 0;
+};
+
+}  // namespace zip

@@ -135,6 +135,8 @@ base::Result<void, ParseError> Builder::check_pending(Table& table,
   const std::uint32_t repeated =
       index_new_entries(table.entries_, table.index_, table.checked_, table_seed(table));
   if (repeated != not_found) {
+    // The entries before the repeat are indexed now; checking again finds the same one.
+    table.checked_ = repeated;
     const Entry& entry = table.entries_[repeated];
     const base::Span span = entry.key_span();
     return duplicate(KeySegment{entry.key(), offset(span.begin), offset(span.end), key_bare}, path);

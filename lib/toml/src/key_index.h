@@ -35,7 +35,7 @@ std::uint32_t find_key(const PodVector<Entry>& entries, const PodVector<std::uin
 
 // Checks entries [checked, end) against every entry before them and indexes them, sizing
 // the index once for all of them. Returns the position of the first entry that repeats
-// an earlier key, or not_found.
+// an earlier key, or not_found; the entries before that one are indexed either way.
 std::uint32_t index_new_entries(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
                                 std::uint32_t checked, std::uint64_t seed);
 

@@ -355,6 +355,24 @@ TEST(Parse, ReportsTheErrorThatComesFirst) {
        }(),
        "duplicate key `k7` in document root",
        {790, 792}},
+      {"repeat among many keys, then a broken value",
+       [] {
+         static std::string text;
+         for (int i = 0; i < 100; ++i) text += "k" + std::to_string(i) + " = 1\n";
+         text += "k7 = 2\nz = [1 2]";
+         return std::string_view(text);
+       }(),
+       "duplicate key `k7` in document root",
+       {790, 792}},
+      {"repeat in a large inline table, then a broken value",
+       [] {
+         static std::string text = "t = {";
+         for (int i = 0; i < 20; ++i) text += "k" + std::to_string(i) + " = 1, ";
+         text += "k3 = 2, z = [1 2]}";
+         return std::string_view(text);
+       }(),
+       "duplicate key `k3` in table `t`",
+       {175, 177}},
       {"dotted key after a plain one",
        "a = 1\na.b = 2",
        "dotted key `a` attempted to extend non-table type (integer)",

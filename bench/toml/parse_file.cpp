@@ -1,11 +1,11 @@
 // Parses one file with the reader named on the command line, for whole-process timing
-// and peak memory: parse_file ours|tomlpp|read FILE. Prints entry count and peak RSS.
+// and peak memory: parse_file ours|tomlpp|read FILE. Prints the entry count and how much
+// the peak resident size grew while parsing, against the size of the text.
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "toml/parse.h"
@@ -19,18 +19,23 @@ long peak_kib() {
   return usage.ru_maxrss;
 }
 
+bool read_file(const char* path, std::string& text) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  text.resize(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  return static_cast<bool>(in.read(text.data(), static_cast<std::streamsize>(text.size())));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
+  std::string text;
+  if (argc != 3 || !read_file(argv[2], text)) {
     std::fprintf(stderr, "usage: parse_file ours|tomlpp|read FILE\n");
     return 2;
   }
-  std::ifstream in(argv[2], std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = std::move(buffer).str();
-  const long after_read = peak_kib();
+  const long before = peak_kib();
   std::size_t entries = 0;
   if (std::strcmp(argv[1], "ours") == 0) {
     const auto document = toml::parse(text);
@@ -42,7 +47,9 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(argv[1], "tomlpp") == 0) {
     entries = bench::tomlpp_parse(text, true);
   }
-  std::printf("%zu entries, %zu bytes, peak RSS %ld KiB after reading, %ld KiB after parsing\n",
-              entries, text.size(), after_read, peak_kib());
+  const long grown = peak_kib() - before;
+  std::printf("%-6s %zu entries, text %zu KiB, peak RSS %ld KiB, grew %ld KiB = %.2f x text\n",
+              argv[1], entries, text.size() / 1024, peak_kib(), grown,
+              static_cast<double>(grown) * 1024.0 / static_cast<double>(text.size()));
   return 0;
 }

@@ -69,7 +69,7 @@ std::uint32_t insert_range(const PodVector<Entry>& entries, PodVector<std::uint3
 // Indexes entries [0, count) afresh, all known to be unique.
 void rebuild(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
              std::uint32_t capacity, std::uint32_t count, std::uint64_t seed) {
-  index.assign(capacity, 0);
+  index.assign_zeroed(capacity);
   (void)insert_range(entries, index, 0, count, seed);
 }
 

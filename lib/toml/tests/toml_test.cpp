@@ -535,7 +535,8 @@ TEST(Parse, SyntaxErrors) {
 }
 
 TEST(Table, FindsKeysInSmallAndIndexedTables) {
-  for (const int count : {3, 8, 9, 5000}) {
+  // 70000 entries take more than 2 MiB: the storage moves from the heap to mappings.
+  for (const int count : {3, 8, 9, 5000, 70000}) {
     SCOPED_TRACE(count);
     std::string text = "[t]\n";
     for (int i = 0; i < count; ++i)
@@ -562,6 +563,18 @@ TEST(Table, FindsKeysInSmallAndIndexedTables) {
     EXPECT_EQ(twice.error().message,
               "duplicate key `k" + std::to_string(count - 1) + "` in table `t`");
   }
+}
+
+TEST(Array, KeepsEveryElementOfALargeArray) {
+  constexpr int count = 150'000;  // 24-byte values: past 2 MiB
+  std::string text = "a = [";
+  for (int i = 0; i < count; ++i) text += std::to_string(i) + ",";
+  text += "]";
+  const auto document = toml::parse(text);
+  ASSERT_TRUE(document) << document.error().message;
+  const toml::Array& array = document->root().find("a")->as_array();
+  ASSERT_EQ(array.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) ASSERT_EQ(array[static_cast<std::size_t>(i)].as_integer(), i);
 }
 
 TEST(Document, StaysValidWhenMoved) {

@@ -8,6 +8,12 @@
 #include "storage.h"
 
 namespace toml {
+
+// A `name = integer` entry costs its Entry plus about 8 bytes of index: the budget for
+// documents with a million keys depends on it.
+static_assert(sizeof(Entry) == 40);
+static_assert(sizeof(Value) == 24);
+
 namespace {
 
 // Asking a value for another kind is a bug in the caller, never an input failure.

@@ -8,6 +8,12 @@
 #include "storage.h"
 
 namespace toml {
+
+// A `name = integer` entry costs its Entry plus about 8 bytes of index: the budget for
+// documents with a million keys depends on it.
+static_assert(sizeof(Entry) == 40);
+static_assert(sizeof(Value) == 24);
+
 namespace {
 
 // Asking a value for another kind is a bug in the caller, never an input failure.
@@ -118,8 +124,9 @@ base::Span Entry::key_span() const {
 }
 
 const Value* Table::find(std::string_view key) const {
-  const std::uint64_t hash = index_.empty() ? 0 : detail::hash_key(key, detail::table_seed(*this));
-  const std::uint32_t pos = detail::find_key(entries_, index_, key, hash);
+  detail::KeyProbe probe;
+  const std::uint32_t pos =
+      detail::find_key(entries_, index_, key, detail::table_seed(*this), probe);
   return pos == detail::not_found ? nullptr : &entries_[pos].value();
 }
 

@@ -11,8 +11,6 @@ std::string_view construct_text(Construct construct) {
   switch (construct) {
     case Construct::None:
       return "";
-    case Construct::Expression:
-      return "expression";
     case Construct::Key:
       return "key";
     case Construct::KeyValue:

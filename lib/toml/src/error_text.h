@@ -17,7 +17,6 @@ struct KeySegment;
 // What was being read when the error was found: the "invalid ..." line.
 enum class Construct : std::uint8_t {
   None,
-  Expression,
   Key,
   KeyValue,
   TableHeader,

@@ -1,22 +1,32 @@
-// The bare-word values: booleans, integers, floats and the four date-time forms.
+// The bare-word values: booleans, integers and floats; date-times are told apart here.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "char_class.h"
 #include "parser.h"
 
 namespace toml::detail {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // The characters a number or date-time can be written with; a value is read as one such
 // word, so that "12abc" is one bad integer rather than an integer and a stray "abc".
-bool is_word_char(char c) {
-  return is_digit(c) || is_alpha(c) || c == '_' || c == '+' || c == '-' || c == '.' || c == ':';
-}
+constexpr auto word_chars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    table[static_cast<std::size_t>(c)] = is_digit(ch) || is_alpha(ch) || ch == '_' || ch == '+' ||
+                                         ch == '-' || ch == '.' || ch == ':';
+  }
+  return table;
+}();
+
+bool is_word_char(char c) { return word_chars[static_cast<unsigned char>(c)]; }
+
+// Decimal integers this long cannot overflow 64 bits.
+constexpr std::size_t safe_digits = 18;
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -40,12 +50,20 @@ Expected digit_item(int base) {
   }
 }
 
-bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && is_leap_year(year)) return 29;
-  return days[month - 1];
+// The value of checked digits and underscores in `base`; false when it passes 64 bits.
+bool accumulate(std::string_view text, std::size_t from, std::size_t end, int base,
+                std::uint64_t& out) {
+  std::uint64_t magnitude = 0;
+  for (std::size_t k = from; k < end; ++k) {
+    if (text[k] == '_') continue;
+    const auto digit = static_cast<std::uint64_t>(digit_value(text[k]));
+    if (__builtin_mul_overflow(magnitude, static_cast<std::uint64_t>(base), &magnitude) ||
+        __builtin_add_overflow(magnitude, digit, &magnitude)) {
+      return false;
+    }
+  }
+  out = magnitude;
+  return true;
 }
 
 }  // namespace
@@ -54,8 +72,19 @@ Parser::Result<Value> Parser::parse_bare_value() {
   const std::size_t begin = pos_;
   const std::size_t size = text_.size();
   std::size_t end = begin;
-  while (end < size && is_word_char(text_[end])) ++end;
+  bool digits_only = true;
+  while (end < size && is_word_char(text_[end])) {
+    digits_only = digits_only && is_digit(text_[end]);
+    ++end;
+  }
   if (end == begin) return fail_at(Construct::None, pos_, {Expected::Value});
+  // The common case, a short unsigned decimal integer, needs none of the checks below.
+  if (digits_only && end - begin <= safe_digits && (text_[begin] != '0' || end - begin == 1)) {
+    std::int64_t number = 0;
+    for (std::size_t k = begin; k < end; ++k) number = number * 10 + (text_[k] - '0');
+    pos_ = end;
+    return Builder::integer_value(number, {begin, end});
+  }
   // RFC 3339 allows a space between date and time: "1979-05-27 07:32:00".
   if (end - begin == 10 && text_[begin + 4] == '-' && is_digit(text_[begin]) &&
       char_at(end) == ' ' && is_digit(char_at(end + 1)) && is_digit(char_at(end + 2)) &&
@@ -134,13 +163,8 @@ Parser::Result<Value> Parser::parse_number(std::size_t begin, std::size_t end) {
     if (!digits_end) return Failure(std::move(digits_end).error());
     if (*digits_end != end) return fail_at(Construct::Integer, *digits_end, {digit_item(base)});
     std::uint64_t magnitude = 0;
-    for (std::size_t k = i + 2; k < end; ++k) {
-      if (text_[k] == '_') continue;
-      const auto digit = static_cast<std::uint64_t>(digit_value(text_[k]));
-      if (magnitude > (std::uint64_t{INT64_MAX} - digit) / static_cast<std::uint64_t>(base)) {
-        return fail_fixed(ParseError::Kind::OutOfRange, span);
-      }
-      magnitude = magnitude * static_cast<std::uint64_t>(base) + digit;
+    if (!accumulate(text_, i + 2, end, base, magnitude) || magnitude > std::uint64_t{INT64_MAX}) {
+      return fail_fixed(ParseError::Kind::OutOfRange, span);
     }
     return Builder::integer_value(static_cast<std::int64_t>(magnitude), span);
   }
@@ -177,13 +201,8 @@ Parser::Result<Value> Parser::parse_integer(std::size_t begin, std::size_t end, 
   // Two's complement reaches one further below zero than above it.
   const std::uint64_t limit = minus ? std::uint64_t{1} << 63 : std::uint64_t{INT64_MAX};
   std::uint64_t magnitude = 0;
-  for (std::size_t k = digits; k < end; ++k) {
-    if (text_[k] == '_') continue;
-    const auto digit = static_cast<std::uint64_t>(text_[k] - '0');
-    if (magnitude > (limit - digit) / 10) {
-      return fail_fixed(ParseError::Kind::OutOfRange, {begin, end});
-    }
-    magnitude = magnitude * 10 + digit;
+  if (!accumulate(text_, digits, end, 10, magnitude) || magnitude > limit) {
+    return fail_fixed(ParseError::Kind::OutOfRange, {begin, end});
   }
   std::int64_t number = 0;
   if (!minus) {
@@ -237,104 +256,6 @@ Parser::Result<Value> Parser::parse_float(std::size_t begin, std::size_t end, st
     return fail(Construct::Float, {begin, end}, {});
   }
   return Builder::float_value(number, {begin, end});
-}
-
-Parser::Result<void> Parser::expect_char(std::size_t at, std::size_t end, char c, Expected item) {
-  if (at >= end || text_[at] != c) return fail_at(Construct::DateTime, at, {item});
-  return {};
-}
-
-Parser::Result<int> Parser::parse_two_digits(std::size_t at, std::size_t end, int max,
-                                             Cause range) {
-  for (std::size_t k = at; k < at + 2; ++k) {
-    if (k >= end || !is_digit(text_[k])) return fail_at(Construct::DateTime, k, {Expected::Digit});
-  }
-  const int value = (text_[at] - '0') * 10 + (text_[at + 1] - '0');
-  if (value > max) return fail(Construct::DateTime, {at, at + 2}, {}, range);
-  return value;
-}
-
-Parser::Result<std::size_t> Parser::parse_time(std::size_t at, std::size_t end,
-                                               DateTimeFields& fields) {
-  auto hour = parse_two_digits(at, end, 23, Cause::HourRange);
-  if (!hour) return Failure(std::move(hour).error());
-  auto colon = expect_char(at + 2, end, ':', Expected::Colon);
-  if (!colon) return Failure(std::move(colon).error());
-  auto minute = parse_two_digits(at + 3, end, 59, Cause::MinuteRange);
-  if (!minute) return Failure(std::move(minute).error());
-  colon = expect_char(at + 5, end, ':', Expected::Colon);
-  if (!colon) return Failure(std::move(colon).error());
-  // 60 is a leap second, which RFC 3339 allows.
-  auto second = parse_two_digits(at + 6, end, 60, Cause::SecondRange);
-  if (!second) return Failure(std::move(second).error());
-  fields.time = {*hour, *minute, *second, 0};
-  std::size_t i = at + 8;
-  if (i < end && text_[i] == '.') {
-    ++i;
-    if (i >= end || !is_digit(text_[i])) return fail_at(Construct::DateTime, i, {Expected::Digit});
-    // Digits past nanoseconds are dropped, as TOML allows.
-    std::uint32_t scale = 100'000'000;
-    for (; i < end && is_digit(text_[i]); ++i) {
-      fields.time.nanosecond += static_cast<std::uint32_t>(text_[i] - '0') * scale;
-      scale /= 10;
-    }
-  }
-  return i;
-}
-
-Parser::Result<Value> Parser::parse_local_time(std::size_t begin, std::size_t end) {
-  DateTimeFields fields;
-  auto next = parse_time(begin, end, fields);
-  if (!next) return Failure(std::move(next).error());
-  if (*next != end) return fail_at(Construct::DateTime, *next, {});
-  return Builder::date_time_value(ValueKind::LocalTime, fields, {begin, end});
-}
-
-Parser::Result<Value> Parser::parse_date_time(std::size_t begin, std::size_t end) {
-  DateTimeFields fields;
-  for (std::size_t k = begin; k < begin + 4; ++k) {
-    if (!is_digit(text_[k])) return fail_at(Construct::DateTime, k, {Expected::Digit});
-  }
-  const int year = (text_[begin] - '0') * 1000 + (text_[begin + 1] - '0') * 100 +
-                   (text_[begin + 2] - '0') * 10 + (text_[begin + 3] - '0');
-  auto month = parse_two_digits(begin + 5, end, 12, Cause::MonthRange);
-  if (!month) return Failure(std::move(month).error());
-  if (*month == 0) return fail(Construct::DateTime, {begin + 5, begin + 7}, {}, Cause::MonthRange);
-  auto hyphen = expect_char(begin + 7, end, '-', Expected::Hyphen);
-  if (!hyphen) return Failure(std::move(hyphen).error());
-  auto day = parse_two_digits(begin + 8, end, 31, Cause::DayRange);
-  if (!day) return Failure(std::move(day).error());
-  if (*day == 0 || *day > days_in_month(year, *month)) {
-    return fail(Construct::DateTime, {begin + 8, begin + 10}, {}, Cause::DayRange);
-  }
-  fields.date = {year, *month, *day};
-  std::size_t i = begin + 10;
-  const base::Span span{begin, end};
-  if (i == end) return Builder::date_time_value(ValueKind::LocalDate, fields, span);
-  if (text_[i] != 'T' && text_[i] != 't' && text_[i] != ' ') {
-    return fail_at(Construct::DateTime, i, {Expected::TimeSeparator});
-  }
-  auto time_end = parse_time(i + 1, end, fields);
-  if (!time_end) return Failure(std::move(time_end).error());
-  i = *time_end;
-  if (i == end) return Builder::date_time_value(ValueKind::LocalDateTime, fields, span);
-  if (text_[i] == 'Z' || text_[i] == 'z') {
-    ++i;
-  } else if (text_[i] == '+' || text_[i] == '-') {
-    const int sign = text_[i] == '-' ? -1 : 1;
-    auto hours = parse_two_digits(i + 1, end, 23, Cause::OffsetRange);
-    if (!hours) return Failure(std::move(hours).error());
-    auto colon = expect_char(i + 3, end, ':', Expected::Colon);
-    if (!colon) return Failure(std::move(colon).error());
-    auto minutes = parse_two_digits(i + 4, end, 59, Cause::OffsetRange);
-    if (!minutes) return Failure(std::move(minutes).error());
-    fields.offset_minutes = sign * (*hours * 60 + *minutes);
-    i += 6;
-  } else {
-    return fail_at(Construct::DateTime, i, {Expected::Offset});
-  }
-  if (i != end) return fail_at(Construct::DateTime, i, {});
-  return Builder::date_time_value(ValueKind::OffsetDateTime, fields, span);
 }
 
 }  // namespace toml::detail

@@ -61,9 +61,9 @@ class Value {
  public:
   ValueKind kind() const { return kind_; }
   // The bytes the value occupies in the text. A table made by a [header] has the range
-  // of its header (of the first header that named it, for a table only implied by a
-  // longer header); an array of tables has the range of its first [[header]]; a table
-  // made by a dotted key a.b.c has the range of the key from its own segment to the end.
+  // of its header; a table only implied by a longer header has that header's range until
+  // its own header appears; an array of tables has the range of its first [[header]]; a
+  // table made by a dotted key a.b.c has the range of the key from its own segment on.
   base::Span span() const { return {begin_, end_}; }
 
   // Kind String; escapes resolved. Borrows from the text or from the Document.
@@ -108,7 +108,8 @@ class Entry {
  public:
   // The key as TOML reads it: quotes removed, escapes resolved.
   std::string_view key() const { return {key_, key_size_}; }
-  // The bytes of the key as written; for a dotted key, of this entry's own segment.
+  // The bytes of the key as written where it first appears; for a dotted key, of this
+  // entry's own segment (so [a.b] then [a] gives `a` the span inside [a.b]).
   base::Span key_span() const;
   const Value& value() const { return value_; }
 
@@ -142,7 +143,8 @@ class Table {
   // Open addressing over entry positions plus one (0 marks a free slot); built only
   // once the table outgrows a linear scan.
   detail::PodVector<std::uint32_t> index_;
-  std::uint8_t flags_ = 0;  // how the table came to be; see builder.h
+  std::uint32_t checked_ = 0;  // entries before this one are known unique and indexed
+  std::uint8_t flags_ = 0;     // how the table came to be; see builder.h
 };
 
 // An array; the elements of an array of tables are values of kind Table.
@@ -173,6 +175,7 @@ struct Storage;
 // resolved are owned by the Document.
 class Document {
  public:
+  // Made by toml::parse.
   explicit Document(std::unique_ptr<detail::Storage> storage);
   Document(Document&&) noexcept;
   Document& operator=(Document&&) noexcept;

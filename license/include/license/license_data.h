@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "license/license_date.h"
+#include "license/license_metric.h"
 #include "license/record.h"
 
 namespace license {
-
-struct LicenseMetric {
-  std::string name;     // ASCII upper case
-  std::uint32_t limit;  // unlimited_metric_limit for no limit
-};
 
 class LicenseData {
  public:

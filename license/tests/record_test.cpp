@@ -367,6 +367,17 @@ TEST(ReadLicenseRecord, AcceptedValues) {
          EXPECT_EQ(r.metrics, want);
        }},
       {"empty metrics", "[metrics]\n", [&](const auto& r) { EXPECT_TRUE(r.metrics.empty()); }},
+      {"metrics named like fields are metrics", "[metrics]\ncomment = 1\nhid = 2\n",
+       [&](const auto& r) {
+         const std::vector<license::LicenseMetric> want = {{"comment", 1}, {"hid", 2}};
+         EXPECT_EQ(r.metrics, want);
+         EXPECT_FALSE(r.hid.has_value());
+       }},
+      {"metrics by dotted keys", "metrics.a = 1\nmetrics.b = inf\n",
+       [&](const auto& r) {
+         const std::vector<license::LicenseMetric> want = {{"a", 1}, {"b", 4294967295U}};
+         EXPECT_EQ(r.metrics, want);
+       }},
       {"inline metrics with quoted names", "metrics = {\"\" = 1, \"a b\" = 2, \"\u0436\" = 3}\n",
        [&](const auto& r) {
          const std::vector<license::LicenseMetric> want = {{"", 1}, {"a b", 2}, {"\u0436", 3}};

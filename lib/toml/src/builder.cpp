@@ -104,15 +104,13 @@ Value Builder::table_value(ValueKind kind, Table& table, base::Span span) {
   return v;
 }
 
-Entry* Builder::find(Table& table, const KeySegment& key, std::uint64_t& hash) {
-  // An unindexed table needs no hash now, and builds its index from scratch later.
-  hash = table.index_.empty() ? 0 : hash_key(key.text, table_seed(table));
-  const std::uint32_t pos = find_key(table.entries_, table.index_, key.text, hash);
+Entry* Builder::find(Table& table, const KeySegment& key, KeyProbe& probe) {
+  const std::uint32_t pos =
+      find_key(table.entries_, table.index_, key.text, table_seed(table), probe);
   return pos == not_found ? nullptr : &table.entries_[pos];
 }
 
-void Builder::add_entry(Table& table, const KeySegment& key, std::uint64_t hash,
-                        const Value& value) {
+void Builder::append_unchecked(Table& table, const KeySegment& key, const Value& value) {
   Entry entry;
   entry.key_ = key.text.data();
   entry.key_size_ = offset(key.text.size());
@@ -120,30 +118,50 @@ void Builder::add_entry(Table& table, const KeySegment& key, std::uint64_t hash,
   entry.value_ = value;
   entry.value_.key_form_ = key.form;
   table.entries_.push_back(entry);
-  if (!table.index_.empty()) {
-    index_last_entry(table.entries_, table.index_, hash, table_seed(table));
-  } else if (table.entries_.size() >= min_indexed_entries) {
-    index_last_entry(table.entries_, table.index_, 0, table_seed(table));
-  }
 }
 
-base::Result<std::uint64_t, ParseError> Builder::check_new_key(Table& table,
-                                                               std::span<const KeySegment> path,
-                                                               const KeySegment& key) {
-  std::uint64_t hash = 0;
-  if (find(table, key, hash) != nullptr) return duplicate(key, path);
-  return hash;
+void Builder::add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
+                        const Value& value) {
+  append_unchecked(table, key, value);
+  if (!table.index_.empty() || table.entries_.size() >= min_indexed_entries) {
+    index_last_entry(table.entries_, table.index_, probe, table_seed(table));
+  }
+  table.checked_ = table.entries_.size();
+}
+
+base::Result<void, ParseError> Builder::check_pending(Table& table,
+                                                      std::span<const KeySegment> path) {
+  if (table.checked_ == table.entries_.size()) return {};
+  const std::uint32_t repeated =
+      index_new_entries(table.entries_, table.index_, table.checked_, table_seed(table));
+  if (repeated != not_found) {
+    // The entries before the repeat are indexed now; checking again finds the same one.
+    table.checked_ = repeated;
+    const Entry& entry = table.entries_[repeated];
+    const base::Span span = entry.key_span();
+    return duplicate(KeySegment{entry.key(), offset(span.begin), offset(span.end), key_bare}, path);
+  }
+  table.checked_ = table.entries_.size();
+  return {};
+}
+
+base::Result<KeyProbe, ParseError> Builder::check_new_key(Table& table,
+                                                          std::span<const KeySegment> path,
+                                                          const KeySegment& key) {
+  KeyProbe probe;
+  if (find(table, key, probe) != nullptr) return duplicate(key, path);
+  return probe;
 }
 
 base::Result<Table*, ParseError> Builder::walk_header(std::span<const KeySegment> key,
                                                       base::Span header) {
   Table* table = &root();
   for (std::size_t i = 0; i + 1 < key.size(); ++i) {
-    std::uint64_t hash = 0;
-    Entry* entry = find(*table, key[i], hash);
+    KeyProbe probe;
+    Entry* entry = find(*table, key[i], probe);
     if (entry == nullptr) {
       Table& implied = new_table(table_implied);
-      add_entry(*table, key[i], hash, table_value(ValueKind::Table, implied, header));
+      add_entry(*table, key[i], probe, table_value(ValueKind::Table, implied, header));
       table = &implied;
       continue;
     }
@@ -164,11 +182,11 @@ base::Result<Table*, ParseError> Builder::open_table(std::span<const KeySegment>
   auto parent = walk_header(key, header);
   if (!parent) return base::Unexpected(std::move(parent).error());
   const KeySegment& last = key.back();
-  std::uint64_t hash = 0;
-  Entry* entry = find(**parent, last, hash);
+  KeyProbe probe;
+  Entry* entry = find(**parent, last, probe);
   if (entry == nullptr) {
     Table& table = new_table(table_by_header);
-    add_entry(**parent, last, hash, table_value(ValueKind::Table, table, header));
+    add_entry(**parent, last, probe, table_value(ValueKind::Table, table, header));
     return &table;
   }
   Value& value = entry->value_;
@@ -186,8 +204,8 @@ base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySe
   auto parent = walk_header(key, header);
   if (!parent) return base::Unexpected(std::move(parent).error());
   const KeySegment& last = key.back();
-  std::uint64_t hash = 0;
-  Entry* entry = find(**parent, last, hash);
+  KeyProbe probe;
+  Entry* entry = find(**parent, last, probe);
   Table& table = new_table(table_by_header);
   const Value element = table_value(ValueKind::Table, table, header);
   if (entry == nullptr) {
@@ -195,7 +213,7 @@ base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySe
     array.kind_ = ValueKind::ArrayOfTables;
     array.end_ = offset(header.end);
     append(array, element);
-    add_entry(**parent, last, hash, array);
+    add_entry(**parent, last, probe, array);
     return &table;
   }
   if (entry->value_.kind_ != ValueKind::ArrayOfTables) {
@@ -208,14 +226,16 @@ base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySe
 base::Result<Table*, ParseError> Builder::walk_dotted(Table& table,
                                                       std::span<const KeySegment> path,
                                                       std::size_t first, std::uint32_t key_end) {
+  auto checked = check_pending(table, path.first(first));
+  if (!checked) return base::Unexpected(std::move(checked).error());
   Table* current = &table;
   for (std::size_t i = first; i < path.size(); ++i) {
     const KeySegment& segment = path[i];
-    std::uint64_t hash = 0;
-    Entry* entry = find(*current, segment, hash);
+    KeyProbe probe;
+    Entry* entry = find(*current, segment, probe);
     if (entry == nullptr) {
       Table& created = new_table(table_by_dotted);
-      add_entry(*current, segment, hash,
+      add_entry(*current, segment, probe,
                 table_value(ValueKind::Table, created, {segment.begin, key_end}));
       current = &created;
       continue;

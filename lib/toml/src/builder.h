@@ -9,6 +9,7 @@
 #include "base/result.h"
 #include "base/span.h"
 #include "date_time_bits.h"
+#include "key_index.h"
 #include "key_segment.h"
 #include "storage.h"
 #include "toml/document.h"
@@ -58,19 +59,28 @@ class Builder {
   base::Result<Table*, ParseError> walk_dotted(Table& table, std::span<const KeySegment> path,
                                                std::size_t first, std::uint32_t key_end);
 
-  // Fails when `key` is already in `table` (named by `path`); otherwise returns the hash
-  // that add_entry needs.
-  static base::Result<std::uint64_t, ParseError> check_new_key(Table& table,
-                                                               std::span<const KeySegment> path,
-                                                               const KeySegment& key);
-  static void add_entry(Table& table, const KeySegment& key, std::uint64_t hash,
+  // Fails when `key` is already in `table` (named by `path`); otherwise returns what
+  // add_entry needs. Nothing may be added to `table` in between.
+  static base::Result<KeyProbe, ParseError> check_new_key(Table& table,
+                                                          std::span<const KeySegment> path,
+                                                          const KeySegment& key);
+  static void add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
                         const Value& value);
+
+  // Adds a key to the table being filled without looking for it first: a long run of
+  // keys is checked in one pass by check_pending, which must run before the table is
+  // searched and once it is complete.
+  static void append_unchecked(Table& table, const KeySegment& key, const Value& value);
+  // Fails with the first key added by append_unchecked that `table` (named by `path`)
+  // already had.
+  static base::Result<void, ParseError> check_pending(Table& table,
+                                                      std::span<const KeySegment> path);
 
  private:
   Table& new_table(std::uint8_t flags);
   Value table_value(ValueKind kind, Table& table, base::Span span);
-  // The entry of `key` in `table`, or nullptr; sets `hash` for a later add_entry.
-  static Entry* find(Table& table, const KeySegment& key, std::uint64_t& hash);
+  // The entry of `key` in `table`, or nullptr; fills `probe` for a later add_entry.
+  static Entry* find(Table& table, const KeySegment& key, KeyProbe& probe);
   // Walks a header's segments but its last; intermediate tables are created as implied.
   base::Result<Table*, ParseError> walk_header(std::span<const KeySegment> key, base::Span header);
 

@@ -118,8 +118,9 @@ base::Span Entry::key_span() const {
 }
 
 const Value* Table::find(std::string_view key) const {
-  const std::uint64_t hash = index_.empty() ? 0 : detail::hash_key(key, detail::table_seed(*this));
-  const std::uint32_t pos = detail::find_key(entries_, index_, key, hash);
+  detail::KeyProbe probe;
+  const std::uint32_t pos =
+      detail::find_key(entries_, index_, key, detail::table_seed(*this), probe);
   return pos == detail::not_found ? nullptr : &entries_[pos].value();
 }
 

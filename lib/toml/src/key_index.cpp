@@ -1,5 +1,7 @@
 #include "key_index.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace toml::detail {
@@ -10,24 +12,72 @@ constexpr std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
   return h ^ (h >> 32);
 }
 
-// Slots hold entry position + 1; linear probing from the hash.
-std::uint32_t slot_of(std::uint64_t hash, std::uint32_t mask) {
-  return static_cast<std::uint32_t>(hash >> 32) & mask;
-}
+// A slot holds entry position + 1 in its low bits (0 marks a free slot) and, in the bits
+// that position cannot need, a tag from the hash: a probe reads an entry's key only when
+// the tags match, which keeps lookups in a large table to about one cache miss.
+struct SlotLayout {
+  std::uint32_t mask;  // capacity - 1; capacity is a power of two above the entry count
+  int position_bits;
 
-void insert_position(PodVector<std::uint32_t>& index, std::uint64_t hash, std::uint32_t pos) {
-  const std::uint32_t mask = index.size() - 1;
-  std::uint32_t slot = slot_of(hash, mask);
-  while (index[slot] != 0) slot = (slot + 1) & mask;
-  index[slot] = pos + 1;
-}
+  explicit SlotLayout(const PodVector<std::uint32_t>& index)
+      : mask(index.size() - 1), position_bits(std::countr_zero(index.size())) {}
 
-void rebuild(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
-             std::uint32_t capacity, std::uint64_t seed) {
-  index.assign(capacity, 0);
-  for (std::uint32_t i = 0; i < entries.size(); ++i) {
-    insert_position(index, hash_key(entries[i].key(), seed), i);
+  std::uint32_t home(std::uint64_t hash) const {
+    return static_cast<std::uint32_t>(hash >> 32) & mask;
   }
+  std::uint32_t tag(std::uint64_t hash) const {
+    return static_cast<std::uint32_t>(hash) >> position_bits;
+  }
+  std::uint32_t make(std::uint64_t hash, std::uint32_t position) const {
+    return (tag(hash) << position_bits) | (position + 1);
+  }
+};
+
+// Indexes entries [from, to); returns the first that repeats an indexed key, or not_found.
+// Lookups in a large index miss the cache, so the keys a few entries ahead are hashed and
+// their slots prefetched while the current one is placed.
+std::uint32_t insert_range(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
+                           std::uint32_t from, std::uint32_t to, std::uint64_t seed) {
+  constexpr std::uint32_t ahead = 16;
+  const SlotLayout layout(index);
+  std::uint64_t hashes[ahead];
+  const auto look_ahead = [&](std::uint32_t i) {
+    const std::uint64_t hash = hash_key(entries[i].key(), seed);
+    hashes[i % ahead] = hash;
+    __builtin_prefetch(&index[layout.home(hash)], 1);
+  };
+  for (std::uint32_t i = from; i < to && i < from + ahead; ++i) look_ahead(i);
+  for (std::uint32_t i = from; i < to; ++i) {
+    const std::uint64_t hash = hashes[i % ahead];
+    if (to - i > ahead) look_ahead(i + ahead);
+    const std::uint32_t tag = layout.tag(hash);
+    for (std::uint32_t slot = layout.home(hash);; slot = (slot + 1) & layout.mask) {
+      const std::uint32_t stored = index[slot];
+      if (stored == 0) {
+        index[slot] = layout.make(hash, i);
+        break;
+      }
+      if ((stored >> layout.position_bits) == tag &&
+          entries[(stored & layout.mask) - 1].key() == entries[i].key()) {
+        return i;
+      }
+    }
+  }
+  return not_found;
+}
+
+// Indexes entries [0, count) afresh, all known to be unique.
+void rebuild(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
+             std::uint32_t capacity, std::uint32_t count, std::uint64_t seed) {
+  index.assign(capacity, 0);
+  (void)insert_range(entries, index, 0, count, seed);
+}
+
+// The capacity that keeps the load at most three quarters for `count` entries.
+std::uint32_t capacity_for(std::uint32_t count, std::uint32_t at_least) {
+  std::uint64_t capacity = at_least;
+  while (std::uint64_t{count} * 4 > capacity * 3) capacity *= 2;
+  return static_cast<std::uint32_t>(capacity);
 }
 
 }  // namespace
@@ -54,34 +104,59 @@ std::uint64_t hash_key(std::string_view key, std::uint64_t seed) {
 }
 
 std::uint32_t find_key(const PodVector<Entry>& entries, const PodVector<std::uint32_t>& index,
-                       std::string_view key, std::uint64_t hash) {
+                       std::string_view key, std::uint64_t seed, KeyProbe& probe) {
   if (index.empty()) {
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
       if (entries[i].key() == key) return i;
     }
     return not_found;
   }
-  const std::uint32_t mask = index.size() - 1;
-  for (std::uint32_t slot = slot_of(hash, mask);; slot = (slot + 1) & mask) {
+  probe.hash = hash_key(key, seed);
+  const SlotLayout layout(index);
+  const std::uint32_t tag = layout.tag(probe.hash);
+  for (std::uint32_t slot = layout.home(probe.hash);; slot = (slot + 1) & layout.mask) {
     const std::uint32_t stored = index[slot];
-    if (stored == 0) return not_found;
-    if (entries[stored - 1].key() == key) return stored - 1;
+    if (stored == 0) {
+      probe.free_slot = slot;
+      return not_found;
+    }
+    if ((stored >> layout.position_bits) != tag) continue;
+    const std::uint32_t pos = (stored & layout.mask) - 1;
+    if (entries[pos].key() == key) return pos;
   }
 }
 
+std::uint32_t index_new_entries(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
+                                std::uint32_t checked, std::uint64_t seed) {
+  const std::uint32_t count = entries.size();
+  if (index.empty() && count < min_indexed_entries) {
+    for (std::uint32_t i = checked; i < count; ++i) {
+      for (std::uint32_t j = 0; j < i; ++j) {
+        if (entries[j].key() == entries[i].key()) return i;
+      }
+    }
+    return not_found;
+  }
+  const std::uint32_t capacity =
+      capacity_for(count, std::max(index.size(), 4 * min_indexed_entries));
+  if (capacity != index.size()) rebuild(entries, index, capacity, checked, seed);
+  return insert_range(entries, index, checked, count, seed);
+}
+
 void index_last_entry(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
-                      std::uint64_t hash, std::uint64_t seed) {
+                      const KeyProbe& probe, std::uint64_t seed) {
   const std::uint32_t count = entries.size();
   if (index.empty()) {
-    if (count >= min_indexed_entries) rebuild(entries, index, 4 * min_indexed_entries, seed);
+    if (count >= min_indexed_entries) {
+      rebuild(entries, index, capacity_for(count, 4 * min_indexed_entries), count, seed);
+    }
     return;
   }
-  // Keep the load at most three quarters so that probe runs stay short.
   if (std::uint64_t{count} * 4 > std::uint64_t{index.size()} * 3) {
-    rebuild(entries, index, index.size() * 2, seed);
+    rebuild(entries, index, index.size() * 2, count, seed);
     return;
   }
-  insert_position(index, hash, count - 1);
+  index[probe.free_slot] = SlotLayout(index).make(probe.hash, count - 1);
 }
 
 }  // namespace toml::detail

@@ -1,5 +1,6 @@
 // The bare-word values: booleans, integers, floats and the four date-time forms.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,14 +10,25 @@
 namespace toml::detail {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The characters a number or date-time can be written with; a value is read as one such
 // word, so that "12abc" is one bad integer rather than an integer and a stray "abc".
-bool is_word_char(char c) {
-  return is_digit(c) || is_alpha(c) || c == '_' || c == '+' || c == '-' || c == '.' || c == ':';
-}
+constexpr auto word_chars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    table[static_cast<std::size_t>(c)] = is_digit(ch) || is_alpha(ch) || ch == '_' || ch == '+' ||
+                                         ch == '-' || ch == '.' || ch == ':';
+  }
+  return table;
+}();
+
+bool is_word_char(char c) { return word_chars[static_cast<unsigned char>(c)]; }
+
+// Decimal integers this long cannot overflow 64 bits.
+constexpr std::size_t safe_digits = 18;
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -48,14 +60,41 @@ int days_in_month(int year, int month) {
   return days[month - 1];
 }
 
+// The value of checked digits and underscores in `base`; false when it passes 64 bits.
+bool accumulate(std::string_view text, std::size_t from, std::size_t end, int base,
+                std::uint64_t& out) {
+  std::uint64_t magnitude = 0;
+  for (std::size_t k = from; k < end; ++k) {
+    if (text[k] == '_') continue;
+    const auto digit = static_cast<std::uint64_t>(digit_value(text[k]));
+    if (__builtin_mul_overflow(magnitude, static_cast<std::uint64_t>(base), &magnitude) ||
+        __builtin_add_overflow(magnitude, digit, &magnitude)) {
+      return false;
+    }
+  }
+  out = magnitude;
+  return true;
+}
+
 }  // namespace
 
 Parser::Result<Value> Parser::parse_bare_value() {
   const std::size_t begin = pos_;
   const std::size_t size = text_.size();
   std::size_t end = begin;
-  while (end < size && is_word_char(text_[end])) ++end;
+  bool digits_only = true;
+  while (end < size && is_word_char(text_[end])) {
+    digits_only = digits_only && is_digit(text_[end]);
+    ++end;
+  }
   if (end == begin) return fail_at(Construct::None, pos_, {Expected::Value});
+  // The common case, a short unsigned decimal integer, needs none of the checks below.
+  if (digits_only && end - begin <= safe_digits && (text_[begin] != '0' || end - begin == 1)) {
+    std::int64_t number = 0;
+    for (std::size_t k = begin; k < end; ++k) number = number * 10 + (text_[k] - '0');
+    pos_ = end;
+    return Builder::integer_value(number, {begin, end});
+  }
   // RFC 3339 allows a space between date and time: "1979-05-27 07:32:00".
   if (end - begin == 10 && text_[begin + 4] == '-' && is_digit(text_[begin]) &&
       char_at(end) == ' ' && is_digit(char_at(end + 1)) && is_digit(char_at(end + 2)) &&
@@ -134,13 +173,8 @@ Parser::Result<Value> Parser::parse_number(std::size_t begin, std::size_t end) {
     if (!digits_end) return Failure(std::move(digits_end).error());
     if (*digits_end != end) return fail_at(Construct::Integer, *digits_end, {digit_item(base)});
     std::uint64_t magnitude = 0;
-    for (std::size_t k = i + 2; k < end; ++k) {
-      if (text_[k] == '_') continue;
-      const auto digit = static_cast<std::uint64_t>(digit_value(text_[k]));
-      if (magnitude > (std::uint64_t{INT64_MAX} - digit) / static_cast<std::uint64_t>(base)) {
-        return fail_fixed(ParseError::Kind::OutOfRange, span);
-      }
-      magnitude = magnitude * static_cast<std::uint64_t>(base) + digit;
+    if (!accumulate(text_, i + 2, end, base, magnitude) || magnitude > std::uint64_t{INT64_MAX}) {
+      return fail_fixed(ParseError::Kind::OutOfRange, span);
     }
     return Builder::integer_value(static_cast<std::int64_t>(magnitude), span);
   }
@@ -177,13 +211,8 @@ Parser::Result<Value> Parser::parse_integer(std::size_t begin, std::size_t end, 
   // Two's complement reaches one further below zero than above it.
   const std::uint64_t limit = minus ? std::uint64_t{1} << 63 : std::uint64_t{INT64_MAX};
   std::uint64_t magnitude = 0;
-  for (std::size_t k = digits; k < end; ++k) {
-    if (text_[k] == '_') continue;
-    const auto digit = static_cast<std::uint64_t>(text_[k] - '0');
-    if (magnitude > (limit - digit) / 10) {
-      return fail_fixed(ParseError::Kind::OutOfRange, {begin, end});
-    }
-    magnitude = magnitude * 10 + digit;
+  if (!accumulate(text_, digits, end, 10, magnitude) || magnitude > limit) {
+    return fail_fixed(ParseError::Kind::OutOfRange, {begin, end});
   }
   std::int64_t number = 0;
   if (!minus) {

@@ -34,6 +34,14 @@ Parser::Failure Parser::fail_fixed(ParseError::Kind kind, base::Span span) {
   return Failure(ParseError{std::string(fixed_message(kind)), span, kind});
 }
 
+Parser::Failure Parser::earliest(ParseError error, Table& table) {
+  auto pending = Builder::check_pending(table, path_);
+  if (!pending && pending.error().span.begin <= error.span.begin) {
+    return Failure(std::move(pending).error());
+  }
+  return Failure(std::move(error));
+}
+
 void Parser::skip_space() {
   while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
 }
@@ -47,8 +55,10 @@ base::Result<Document, ParseError> Parser::parse_document() {
     skip_space();
     if (at_end()) break;
     auto done = parse_expression();
-    if (!done) return Failure(std::move(done).error());
+    if (!done) return earliest(std::move(done).error(), *section_);
   }
+  auto checked = Builder::check_pending(*section_, path_);
+  if (!checked) return Failure(std::move(checked).error());
   return Document(builder_.finish());
 }
 
@@ -127,6 +137,9 @@ Parser::Result<void> Parser::parse_table_header() {
     ++pos_;
   }
   const base::Span header{begin, pos_};
+  // The section that ends here is complete: check its keys before any lookup.
+  auto checked = Builder::check_pending(*section_, path_);
+  if (!checked) return checked;
   path_.assign(key_.begin(), key_.end());
   auto table = array ? builder_.open_array_table(key_, header) : builder_.open_table(key_, header);
   if (!table) return Failure(std::move(table).error());
@@ -184,17 +197,38 @@ Parser::Result<void> Parser::parse_keyval(Table& table) {
   // The value may hold inline tables whose keys reuse key_, so keep what is needed.
   const std::size_t first = path_.size();
   const KeySegment last = key_.back();
+  if (key_.size() == 1) {
+    path_.push_back(last);
+    auto value = parse_value();
+    path_.resize(first);
+    if (!value) {
+      // The key comes before its value: if it repeats, that is the earlier error.
+      auto checked = Builder::check_pending(table, path_);
+      if (!checked) return checked;
+      auto probe = Builder::check_new_key(table, path_, last);
+      if (!probe) return Failure(std::move(probe).error());
+      return Failure(std::move(value).error());
+    }
+    Builder::append_unchecked(table, last, *value);
+    return {};
+  }
   path_.insert(path_.end(), key_.begin(), key_.end() - 1);
   auto target = builder_.walk_dotted(table, path_, first, last.end);
-  if (!target) return Failure(std::move(target).error());
+  if (!target) {
+    path_.resize(first);
+    return Failure(std::move(target).error());
+  }
   // A key given twice is reported before its value is read: it comes first in the text.
-  auto hash = Builder::check_new_key(**target, path_, last);
-  if (!hash) return Failure(std::move(hash).error());
+  auto probe = Builder::check_new_key(**target, path_, last);
+  if (!probe) {
+    path_.resize(first);
+    return Failure(std::move(probe).error());
+  }
   path_.push_back(last);
   auto value = parse_value();
   path_.resize(first);
   if (!value) return Failure(std::move(value).error());
-  Builder::add_entry(**target, last, *hash, *value);
+  Builder::add_entry(**target, last, *probe, *value);
   return {};
 }
 
@@ -271,33 +305,38 @@ Parser::Result<Value> Parser::parse_inline_table() {
   ++pos_;
   Value value = builder_.inline_table_value(offset(begin));
   Table& table = Builder::table_of(value);
-  const auto on_newline = [this] { return peek() == '\n' || peek() == '\r'; };
-  skip_space();
-  if (peek() != '}') {
-    while (true) {
-      if (on_newline()) {
-        return fail_at(Construct::InlineTable, pos_, {Expected::Key}, Cause::InlineTableNewline);
-      }
-      auto keyval = parse_keyval(table);
-      if (!keyval) return Failure(std::move(keyval).error());
-      skip_space();
-      if (peek() == '}') break;
-      if (peek() != ',') {
-        return fail_at(Construct::InlineTable, pos_, {Expected::Comma, Expected::CloseBrace},
-                       on_newline() ? Cause::InlineTableNewline : Cause::None);
-      }
-      ++pos_;
-      skip_space();
-      if (peek() == '}') {
-        return fail(Construct::InlineTable, {pos_, pos_ + 1}, {Expected::Key},
-                    Cause::TrailingComma);
-      }
-    }
-  }
+  auto body = parse_inline_table_body(table);
+  if (!body) return earliest(std::move(body).error(), table);
+  auto checked = Builder::check_pending(table, path_);
+  if (!checked) return Failure(std::move(checked).error());
   ++pos_;
   --depth_;
   Builder::set_end(value, offset(pos_));
   return value;
+}
+
+Parser::Result<void> Parser::parse_inline_table_body(Table& table) {
+  const auto on_newline = [this] { return peek() == '\n' || peek() == '\r'; };
+  skip_space();
+  if (peek() == '}') return {};
+  while (true) {
+    if (on_newline()) {
+      return fail_at(Construct::InlineTable, pos_, {Expected::Key}, Cause::InlineTableNewline);
+    }
+    auto keyval = parse_keyval(table);
+    if (!keyval) return keyval;
+    skip_space();
+    if (peek() == '}') return {};
+    if (peek() != ',') {
+      return fail_at(Construct::InlineTable, pos_, {Expected::Comma, Expected::CloseBrace},
+                     on_newline() ? Cause::InlineTableNewline : Cause::None);
+    }
+    ++pos_;
+    skip_space();
+    if (peek() == '}') {
+      return fail(Construct::InlineTable, {pos_, pos_ + 1}, {Expected::Key}, Cause::TrailingComma);
+    }
+  }
 }
 
 }  // namespace toml::detail

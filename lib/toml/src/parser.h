@@ -46,6 +46,8 @@ class Parser {
   Result<Value> parse_value();
   Result<Value> parse_array();
   Result<Value> parse_inline_table();
+  // Reads up to the closing brace, leaving it unread.
+  Result<void> parse_inline_table_body(Table& table);
   Result<void> skip_array_space();
 
   // parse_string.cpp
@@ -84,6 +86,9 @@ class Parser {
   Failure fail_at(Construct construct, std::size_t at, std::initializer_list<Expected> expected,
                   Cause cause = Cause::None) const;
   static Failure fail_fixed(ParseError::Kind kind, base::Span span);
+  // `error`, unless `table` (named by path_) holds a repeated key not yet checked: that
+  // key comes before the point where the error stopped the parse.
+  Failure earliest(ParseError error, Table& table);
 
   std::string_view text_;
   std::size_t pos_ = 0;

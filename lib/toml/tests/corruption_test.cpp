@@ -17,6 +17,9 @@ constexpr std::string_view documents[] = {
     "  1979-05-27 07:32:00, 1979-05-27, 07:32:00.5, { x = 'y', z.w = [] }, ]\n"
     "s = \"\"\"\n  multi \\\n  line \\\"\"\" \"\"\"\nl = '''raw\r\nline'''\n"
     "[[t]]\n[t.u]\n[[t]]\n[x.y.z]\nk = 0o17\n",
+    // Enough keys in one section and one inline table for both to be indexed.
+    "[m]\na = 1\nb = 2\nc = 3\nd = 4\ne = 5\nf = 6\ng = 7\nh = 8\ni = 9\nj.k = 10\n"
+    "t = {a = 1, b = 2, c = 3, d = 4, e = 5, f = 6, g = 7, h = 8, i.j = 9}\n",
 };
 
 // Bytes that start or end constructs, plus bytes that are never valid on their own.

@@ -314,6 +314,79 @@ TEST(Parse, StructuralErrors) {
   }
 }
 
+// Keys of a section are checked for repeats in bulk; the error first in the text must still
+// be the one reported, whichever way round the two are found.
+TEST(Parse, ReportsTheErrorThatComesFirst) {
+  const ErrorCase cases[] = {
+      {"repeat, then a syntax error",
+       "a = 1\na = 2\nb = [",
+       "duplicate key `a` in document root",
+       {6, 7}},
+      {"repeat whose value is broken",
+       "a = 1\na = [1 2]",
+       "duplicate key `a` in document root",
+       {6, 7}},
+      {"syntax error, then a repeat",
+       "a = [1 2]\na = 1",
+       "invalid array\nexpected `,`, `]`",
+       {7, 8}},
+      {"repeat inside an inline table, then a syntax error",
+       "t = {x = 1, x = 2, y = }",
+       "duplicate key `x` in table `t`",
+       {12, 13}},
+      {"section repeat before a repeat in a later inline table",
+       "a = 1\na = {b = 1, b = 2}",
+       "duplicate key `a` in document root",
+       {6, 7}},
+      {"repeat, then a repeated header",
+       "[t]\na = 1\na = 2\n[t]",
+       "duplicate key `a` in table `t`",
+       {10, 11}},
+      {"repeat, then a dotted key through an integer",
+       "a = 1\nb = 1\nb = 2\na.c = 1",
+       "duplicate key `b` in document root",
+       {12, 13}},
+      {"repeat among many keys, then a syntax error",
+       [] {
+         static std::string text;
+         for (int i = 0; i < 100; ++i) text += "k" + std::to_string(i) + " = 1\n";
+         text += "k7 = 2\nbad";
+         return std::string_view(text);
+       }(),
+       "duplicate key `k7` in document root",
+       {790, 792}},
+      {"repeat among many keys, then a broken value",
+       [] {
+         static std::string text;
+         for (int i = 0; i < 100; ++i) text += "k" + std::to_string(i) + " = 1\n";
+         text += "k7 = 2\nz = [1 2]";
+         return std::string_view(text);
+       }(),
+       "duplicate key `k7` in document root",
+       {790, 792}},
+      {"repeat in a large inline table, then a broken value",
+       [] {
+         static std::string text = "t = {";
+         for (int i = 0; i < 20; ++i) text += "k" + std::to_string(i) + " = 1, ";
+         text += "k3 = 2, z = [1 2]}";
+         return std::string_view(text);
+       }(),
+       "duplicate key `k3` in table `t`",
+       {175, 177}},
+      {"dotted key after a plain one",
+       "a = 1\na.b = 2",
+       "dotted key `a` attempted to extend non-table type (integer)",
+       {6, 7}},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto document = toml::parse(c.input);
+    ASSERT_FALSE(document);
+    EXPECT_EQ(document.error().message, c.message);
+    EXPECT_EQ(document.error().span, c.span);
+  }
+}
+
 TEST(Parse, RecursionLimit) {
   const std::string at_limit = "a = " + std::string(toml::max_nesting_depth, '[') +
                                std::string(toml::max_nesting_depth, ']');

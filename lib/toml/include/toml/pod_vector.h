@@ -1,18 +1,21 @@
 // PodVector: a growable array of trivially copyable values for the document's storage.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <type_traits>
 #include <utility>
 
 namespace toml::detail {
 
-// Grows with realloc, so a large array is moved by remapping pages rather than copied,
-// and capacity that was never written costs no resident memory. Sizes are 32-bit: a
-// document is at most 4 GiB and every element takes at least one byte of it.
-// Throws std::bad_alloc when memory runs out; toml::parse turns that into an error.
+// Raw storage for PodVector. Blocks of 512 KiB or more are separate mappings of huge
+// pages grown with mremap, so growing never copies and does not depend on malloc.
+// Both throw std::bad_alloc when memory runs out.
+void* resize_storage(void* data, std::size_t old_bytes, std::size_t new_bytes,
+                     std::size_t used_bytes);
+void release_storage(void* data, std::size_t bytes) noexcept;
+
 template <class T>
 class PodVector {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -25,7 +28,7 @@ class PodVector {
         capacity_(std::exchange(other.capacity_, 0)) {}
   PodVector& operator=(PodVector&& other) noexcept {
     if (this != &other) {
-      std::free(data_);
+      release_storage(data_, std::size_t{capacity_} * sizeof(T));
       data_ = std::exchange(other.data_, nullptr);
       size_ = std::exchange(other.size_, 0);
       capacity_ = std::exchange(other.capacity_, 0);
@@ -34,7 +37,7 @@ class PodVector {
   }
   PodVector(const PodVector&) = delete;
   PodVector& operator=(const PodVector&) = delete;
-  ~PodVector() { std::free(data_); }
+  ~PodVector() { release_storage(data_, std::size_t{capacity_} * sizeof(T)); }
 
   std::uint32_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -58,6 +61,7 @@ class PodVector {
 
   // Makes room for `n` elements, all set to `fill`; used for the key index slots.
   void assign(std::uint32_t n, const T& fill) {
+    size_ = 0;  // nothing needs to survive the move
     if (n > capacity_) reallocate(n);
     for (std::uint32_t i = 0; i < n; ++i) data_[i] = fill;
     size_ = n;
@@ -69,9 +73,9 @@ class PodVector {
     reallocate(capacity_ == 0 ? 4 : capacity_ * 2);
   }
   void reallocate(std::uint32_t n) {
-    void* p = std::realloc(static_cast<void*>(data_), std::size_t{n} * sizeof(T));
-    if (p == nullptr) throw std::bad_alloc();
-    data_ = static_cast<T*>(p);
+    data_ =
+        static_cast<T*>(resize_storage(data_, std::size_t{capacity_} * sizeof(T),
+                                       std::size_t{n} * sizeof(T), std::size_t{size_} * sizeof(T)));
     capacity_ = n;
   }
 

@@ -45,10 +45,10 @@ void write_word(std::uint64_t word, char* out) {
 
 }  // namespace
 
-void upper_case_and_sort_metrics(std::vector<LicenseMetric>& metrics) {
-  std::vector<SortKey> keys;
+void upper_case_and_sort_metrics(MetricList& metrics) {
+  std::vector<SortKey, base::LargeBlockAllocator<SortKey>> keys;
   keys.reserve(metrics.size());
-  std::vector<std::string> long_names;
+  std::vector<std::string, base::LargeBlockAllocator<std::string>> long_names;
   for (LicenseMetric& metric : metrics) {
     to_ascii_upper(metric.name);
     SortKey key{big_endian_word(metric.name, 0), big_endian_word(metric.name, word_bytes),

@@ -10,6 +10,6 @@ namespace license {
 // Upper-cases every name (ASCII only) and sorts the list ascending by name, bytes
 // compared as unsigned; equal names keep no particular order. Works in place: no name
 // is copied to the heap.
-void upper_case_and_sort_metrics(std::vector<LicenseMetric>& metrics);
+void upper_case_and_sort_metrics(MetricList& metrics);
 
 }  // namespace license

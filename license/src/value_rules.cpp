@@ -103,13 +103,12 @@ base::Result<LicenseDate, TomlReadError> ValueRules::strict_date(const toml::Val
   return Failure(TomlReadError::invalid_date(value.span(), text_));
 }
 
-base::Result<std::vector<LicenseMetric>, TomlReadError> ValueRules::metrics(
-    const toml::Value& value) const {
+base::Result<MetricList, TomlReadError> ValueRules::metrics(const toml::Value& value) const {
   if (value.kind() != toml::ValueKind::Table && value.kind() != toml::ValueKind::InlineTable) {
     return Failure(wrong_kind(value, "a map"));
   }
   const toml::Table& table = value.as_table();
-  std::vector<LicenseMetric> list;
+  MetricList list;
   list.reserve(table.size());
   for (const toml::Entry& entry : table) {
     auto read = limit(entry.value());

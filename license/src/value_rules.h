@@ -38,7 +38,7 @@ class ValueRules {
   base::Result<LicenseDate, TomlReadError> strict_date(const toml::Value& value,
                                                        bool unlimited_allowed) const;
   // A table of metric limits, in the order of its entries.
-  base::Result<std::vector<LicenseMetric>, TomlReadError> metrics(const toml::Value& value) const;
+  base::Result<MetricList, TomlReadError> metrics(const toml::Value& value) const;
   // An integer from 0 to 4294967295 or the float +inf (unlimited).
   base::Result<std::uint32_t, TomlReadError> limit(const toml::Value& value) const;
 

@@ -258,7 +258,7 @@ TEST(TomlReadError, RendersMessageAndPosition) {
   }
 }
 
-license::LicenseDataSerialized record_with_metrics(std::vector<license::LicenseMetric> metrics) {
+license::LicenseDataSerialized record_with_metrics(license::MetricList metrics) {
   license::LicenseDataSerialized record;
   record.metrics = std::move(metrics);
   return record;
@@ -267,7 +267,7 @@ license::LicenseDataSerialized record_with_metrics(std::vector<license::LicenseM
 TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
   struct Case {
     std::string_view name;
-    std::vector<license::LicenseMetric> metrics;
+    license::MetricList metrics;
     std::vector<std::pair<std::string_view, std::uint32_t>> want;
   };
   const Case cases[] = {
@@ -316,7 +316,7 @@ TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
 // Names over a small alphabet, many sharing long prefixes, ordered as plain strings are.
 TEST(LicenseDataFromRecord, SortAgreesWithStringOrder) {
   const std::string alphabet = "aZ_-\0\xFF";
-  std::vector<license::LicenseMetric> metrics;
+  license::MetricList metrics;
   std::vector<std::string> want;
   std::uint32_t state = 12345;
   for (std::uint32_t i = 0; i < 3000; ++i) {

@@ -39,7 +39,7 @@ class LicenseData {
   std::string_view product_type() const { return product_type_; }
   LicenseDate valid_thru() const { return valid_thru_; }
 
-  const std::vector<LicenseMetric>& metric_list() const { return metrics_; }
+  const MetricList& metric_list() const { return metrics_; }
 
  private:
   friend LicenseData license_data_from_record(LicenseDataSerialized&& record);
@@ -62,7 +62,7 @@ class LicenseData {
   std::string license_type_;
   std::string product_type_;
   LicenseDate valid_thru_;
-  std::vector<LicenseMetric> metrics_;
+  MetricList metrics_;
 };
 
 // Takes the record over: hid, system_uuid, product_code, edition, product_type and the

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "base/large_block_allocator.h"
 
 namespace license {
 
@@ -15,5 +18,8 @@ struct LicenseMetric {
 
   friend bool operator==(const LicenseMetric&, const LicenseMetric&) = default;
 };
+
+// A list of metrics; a license may carry millions of them.
+using MetricList = std::vector<LicenseMetric, base::LargeBlockAllocator<LicenseMetric>>;
 
 }  // namespace license

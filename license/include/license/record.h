@@ -34,7 +34,7 @@ struct LicenseDataSerialized {
   std::string product_type;
   LicenseDate valid_thru;
   // Metric names (the TOML keys as written) and limits, in the order of the text.
-  std::vector<LicenseMetric> metrics;
+  MetricList metrics;
 };
 
 // Reads the complete text of license.toml. A missing or unreadable `lid` gets a fresh

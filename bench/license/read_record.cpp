@@ -1,6 +1,7 @@
 // Reads a license.toml file into a LicenseData, as the tool does after unpacking, and
 // prints the metric count; the benchmark times it against unzip -p of the same entry.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,17 +22,23 @@ int main(int argc, char** argv) {
     std::perror(argv[1]);
     return 1;
   }
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd.get(), buffer, sizeof buffer);
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) {
+    std::perror("fstat");
+    return 1;
+  }
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t got = read(fd.get(), text.data() + done, text.size() - done);
     if (got < 0) {
       std::perror("read");
       return 1;
     }
     if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
+    done += static_cast<std::size_t>(got);
   }
+  text.resize(done);
   auto record = license::read_license_record(text);
   if (!record) {
     std::fputs(base::to_string(record.error()).c_str(), stderr);

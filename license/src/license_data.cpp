@@ -1,8 +1,7 @@
 #include "license/license_data.h"
 
-#include <algorithm>
-
 #include "ascii_case.h"
+#include "metric_sort.h"
 
 namespace license {
 
@@ -38,16 +37,8 @@ LicenseData license_data_from_record(LicenseDataSerialized&& record) {
   data.product_type_ = std::move(record.product_type);
   data.valid_thru_ = record.valid_thru;
 
-  data.metrics_.reserve(record.metrics.size());
-  for (auto& [name, limit] : record.metrics) {
-    to_ascii_upper(name);
-    data.metrics_.push_back(LicenseMetric{std::move(name), limit});
-  }
-  record.metrics.clear();
-  // std::string compares through char_traits<char>, which orders bytes as unsigned char,
-  // so names beginning outside ASCII sort last.
-  std::sort(data.metrics_.begin(), data.metrics_.end(),
-            [](const LicenseMetric& a, const LicenseMetric& b) { return a.name < b.name; });
+  upper_case_and_sort_metrics(record.metrics);
+  data.metrics_ = std::move(record.metrics);
   return data;
 }
 

@@ -103,18 +103,17 @@ base::Result<LicenseDate, TomlReadError> ValueRules::strict_date(const toml::Val
   return Failure(TomlReadError::invalid_date(value.span(), text_));
 }
 
-base::Result<std::vector<std::pair<std::string, std::uint32_t>>, TomlReadError> ValueRules::metrics(
-    const toml::Value& value) const {
+base::Result<MetricList, TomlReadError> ValueRules::metrics(const toml::Value& value) const {
   if (value.kind() != toml::ValueKind::Table && value.kind() != toml::ValueKind::InlineTable) {
     return Failure(wrong_kind(value, "a map"));
   }
   const toml::Table& table = value.as_table();
-  std::vector<std::pair<std::string, std::uint32_t>> list;
+  MetricList list;
   list.reserve(table.size());
   for (const toml::Entry& entry : table) {
     auto read = limit(entry.value());
     if (!read) return Failure(std::move(read).error());
-    list.emplace_back(std::string(entry.key()), *read);
+    list.push_back(LicenseMetric{std::string(entry.key()), *read});
   }
   return list;
 }

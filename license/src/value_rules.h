@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/result.h"
 #include "license/license_date.h"
+#include "license/license_metric.h"
 #include "license/toml_read_error.h"
 #include "license/value_description.h"
 #include "toml/document.h"
@@ -38,8 +38,7 @@ class ValueRules {
   base::Result<LicenseDate, TomlReadError> strict_date(const toml::Value& value,
                                                        bool unlimited_allowed) const;
   // A table of metric limits, in the order of its entries.
-  base::Result<std::vector<std::pair<std::string, std::uint32_t>>, TomlReadError> metrics(
-      const toml::Value& value) const;
+  base::Result<MetricList, TomlReadError> metrics(const toml::Value& value) const;
   // An integer from 0 to 4294967295 or the float +inf (unlimited).
   base::Result<std::uint32_t, TomlReadError> limit(const toml::Value& value) const;
 

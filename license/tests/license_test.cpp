@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 using license::ValueDescription;
 
 TEST(FormatLicenseDate, PatternsAndEnds) {
@@ -256,8 +258,7 @@ TEST(TomlReadError, RendersMessageAndPosition) {
   }
 }
 
-license::LicenseDataSerialized record_with_metrics(
-    std::vector<std::pair<std::string, std::uint32_t>> metrics) {
+license::LicenseDataSerialized record_with_metrics(license::MetricList metrics) {
   license::LicenseDataSerialized record;
   record.metrics = std::move(metrics);
   return record;
@@ -266,7 +267,7 @@ license::LicenseDataSerialized record_with_metrics(
 TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
   struct Case {
     std::string_view name;
-    std::vector<std::pair<std::string, std::uint32_t>> metrics;
+    license::MetricList metrics;
     std::vector<std::pair<std::string_view, std::uint32_t>> want;
   };
   const Case cases[] = {
@@ -282,6 +283,27 @@ TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
       {"long names",
        {{"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", 1}, {"aaaaaaaaaaaaaaaaaaaaaaaaa", 2}},
        {{"AAAAAAAAAAAAAAAAAAAAAAAAA", 2}, {"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", 1}}},
+      {"names around sixteen bytes",
+       {{"abcdefghijklmnopq", 1},
+        {"abcdefghijklmnop", 2},
+        {"abcdefghijklmno", 3},
+        {"abcdefghijklmnopr", 4},
+        {"abcdefghijklmnoa", 5}},
+       {{"ABCDEFGHIJKLMNO", 3},
+        {"ABCDEFGHIJKLMNOA", 5},
+        {"ABCDEFGHIJKLMNOP", 2},
+        {"ABCDEFGHIJKLMNOPQ", 1},
+        {"ABCDEFGHIJKLMNOPR", 4}}},
+      {"long names differing late",
+       {{"metric-with-a-long-name-2", 1},
+        {"metric-with-a-long-name-10", 2},
+        {"metric-with-a-long-name-1", 3}},
+       {{"METRIC-WITH-A-LONG-NAME-1", 3},
+        {"METRIC-WITH-A-LONG-NAME-10", 2},
+        {"METRIC-WITH-A-LONG-NAME-2", 1}}},
+      {"NUL bytes sort before every other byte",
+       {{"a\0"s, 1}, {"a", 2}, {"a\0b"s, 3}, {"\0"s, 4}, {"", 5}},
+       {{"", 5}, {"\0"sv, 4}, {"A", 2}, {"A\0"sv, 1}, {"A\0B"sv, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +311,34 @@ TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
         license::license_data_from_record(record_with_metrics(c.metrics));
     EXPECT_EQ(data.metrics(), c.want);
   }
+}
+
+// Names over a small alphabet, many sharing long prefixes, ordered as plain strings are.
+TEST(LicenseDataFromRecord, SortAgreesWithStringOrder) {
+  const std::string alphabet = "aZ_-\0\xFF";
+  license::MetricList metrics;
+  std::vector<std::string> want;
+  std::uint32_t state = 12345;
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    state = state * 1103515245U + 12345U;
+    std::string name(12 + (state >> 16) % 10, 'q');
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      state = state * 1103515245U + 12345U;
+      if ((state >> 20) % 16 == 0) name[k] = alphabet[(state >> 8) % alphabet.size()];
+    }
+    name += std::to_string(i);  // unique, so that the order is fully defined
+    metrics.push_back({name, i});
+    for (char& ch : name) {
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+    }
+    want.push_back(name);
+  }
+  std::sort(want.begin(), want.end());
+  const license::LicenseData data =
+      license::license_data_from_record(record_with_metrics(std::move(metrics)));
+  std::vector<std::string> got;
+  for (const auto& [name, limit] : data.metrics()) got.emplace_back(name);
+  EXPECT_EQ(got, want);
 }
 
 TEST(LicenseDataFromRecord, NamesEqualAfterUpperCasingBothStay) {
@@ -359,7 +409,7 @@ TEST(LicenseDataFromRecord, MovesTextsWithoutCopying) {
   record.metrics = {{std::string(100, 'm'), 1}};
   const char* user_name = record.user_name.data();
   const char* edition = record.edition.data();
-  const char* metric = record.metrics[0].first.data();
+  const char* metric = record.metrics[0].name.data();
   const license::LicenseData data = license::license_data_from_record(std::move(record));
   EXPECT_EQ(data.user_name().data(), user_name);
   EXPECT_EQ(data.edition().data(), edition);

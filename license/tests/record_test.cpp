@@ -293,8 +293,7 @@ TEST(ReadLicenseRecord, FullRecordReads) {
   EXPECT_EQ(r.license_type, "subscription");
   EXPECT_EQ(r.product_type, "server");
   EXPECT_EQ(r.valid_thru, LicenseDate::latest());
-  const std::vector<std::pair<std::string, std::uint32_t>> metrics = {
-      {"users", 10}, {"Cores", 4294967295U}, {"api-calls", 5}};
+  const license::MetricList metrics = {{"users", 10}, {"Cores", 4294967295U}, {"api-calls", 5}};
   EXPECT_EQ(r.metrics, metrics);
   EXPECT_EQ(random.calls, 0);
 
@@ -359,18 +358,28 @@ TEST(ReadLicenseRecord, AcceptedValues) {
        }},
       {"metric limits", "[metrics]\na = 0\nb = 4294967294\nc = 4294967295\nd = inf\ne = +inf\n",
        [&](const auto& r) {
-         const std::vector<std::pair<std::string, std::uint32_t>> want = {{"a", 0},
-                                                                          {"b", 4294967294U},
-                                                                          {"c", 4294967295U},
-                                                                          {"d", 4294967295U},
-                                                                          {"e", 4294967295U}};
+         const license::MetricList want = {{"a", 0},
+                                           {"b", 4294967294U},
+                                           {"c", 4294967295U},
+                                           {"d", 4294967295U},
+                                           {"e", 4294967295U}};
          EXPECT_EQ(r.metrics, want);
        }},
       {"empty metrics", "[metrics]\n", [&](const auto& r) { EXPECT_TRUE(r.metrics.empty()); }},
+      {"metrics named like fields are metrics", "[metrics]\ncomment = 1\nhid = 2\n",
+       [&](const auto& r) {
+         const license::MetricList want = {{"comment", 1}, {"hid", 2}};
+         EXPECT_EQ(r.metrics, want);
+         EXPECT_FALSE(r.hid.has_value());
+       }},
+      {"metrics by dotted keys", "metrics.a = 1\nmetrics.b = inf\n",
+       [&](const auto& r) {
+         const license::MetricList want = {{"a", 1}, {"b", 4294967295U}};
+         EXPECT_EQ(r.metrics, want);
+       }},
       {"inline metrics with quoted names", "metrics = {\"\" = 1, \"a b\" = 2, \"\u0436\" = 3}\n",
        [&](const auto& r) {
-         const std::vector<std::pair<std::string, std::uint32_t>> want = {
-             {"", 1}, {"a b", 2}, {"\u0436", 3}};
+         const license::MetricList want = {{"", 1}, {"a b", 2}, {"\u0436", 3}};
          EXPECT_EQ(r.metrics, want);
        }},
   };

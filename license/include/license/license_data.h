@@ -9,14 +9,10 @@
 #include <vector>
 
 #include "license/license_date.h"
+#include "license/license_metric.h"
 #include "license/record.h"
 
 namespace license {
-
-struct LicenseMetric {
-  std::string name;     // ASCII upper case
-  std::uint32_t limit;  // unlimited_metric_limit for no limit
-};
 
 class LicenseData {
  public:
@@ -43,7 +39,7 @@ class LicenseData {
   std::string_view product_type() const { return product_type_; }
   LicenseDate valid_thru() const { return valid_thru_; }
 
-  const std::vector<LicenseMetric>& metric_list() const { return metrics_; }
+  const MetricList& metric_list() const { return metrics_; }
 
  private:
   friend LicenseData license_data_from_record(LicenseDataSerialized&& record);
@@ -66,7 +62,7 @@ class LicenseData {
   std::string license_type_;
   std::string product_type_;
   LicenseDate valid_thru_;
-  std::vector<LicenseMetric> metrics_;
+  MetricList metrics_;
 };
 
 // Takes the record over: hid, system_uuid, product_code, edition, product_type and the

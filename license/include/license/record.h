@@ -5,18 +5,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "base/result.h"
 #include "license/license_date.h"
+#include "license/license_metric.h"
 #include "license/toml_read_error.h"
 #include "uuid/random_source.h"
 
 namespace license {
-
-// Limit of a metric that has no limit; an integer 4294967295 and the float +inf give it.
-inline constexpr std::uint32_t unlimited_metric_limit = 0xFFFFFFFFU;
 
 struct LicenseDataSerialized {
   std::optional<std::string> hid;
@@ -36,8 +33,8 @@ struct LicenseDataSerialized {
   std::string license_type;
   std::string product_type;
   LicenseDate valid_thru;
-  // Metric name (the TOML key as written) and limit, in the order of the text.
-  std::vector<std::pair<std::string, std::uint32_t>> metrics;
+  // Metric names (the TOML keys as written) and limits, in the order of the text.
+  MetricList metrics;
 };
 
 // Reads the complete text of license.toml. A missing or unreadable `lid` gets a fresh

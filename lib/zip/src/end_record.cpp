@@ -66,7 +66,13 @@ base::Result<EndRecord, Error> find_end_record(const FileView& file) {
     return base::Unexpected(io_failure(std::move(read).error()));
   }
   const std::string_view bytes(tail.data(), length);
-  for (std::size_t at = length - format::end_record_length + 1; at-- > 0;) {
+  // memrchr finds the candidates' first byte with vector instructions, so a long
+  // archive comment does not cost a byte-by-byte scan on every run.
+  constexpr char signature_first_byte = static_cast<char>(format::end_record_signature & 0xFF);
+  std::size_t candidates = length - format::end_record_length + 1;
+  while (const void* hit = ::memrchr(bytes.data(), signature_first_byte, candidates)) {
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
+    candidates = at;
     if (!has_signature(bytes, at, format::end_record_signature)) continue;
     LeCursor cursor(bytes.substr(at + 4));
     EndRecord record;

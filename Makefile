@@ -2,10 +2,14 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 BENCH_DIR ?= build-bench
+LINT_DIR ?= build-lint
 JOBS ?= $(shell nproc)
+CLANG_FORMAT ?= clang-format
+CLANG_TIDY ?= clang-tidy-14
+RUN_CLANG_TIDY ?= run-clang-tidy-14
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test test-sanitize bench format package
+.PHONY: all bootstrap build run test test-sanitize bench format lint lint-format lint-tidy package
 
 all: build
 
@@ -37,6 +41,30 @@ bench: bootstrap
 
 format:
 	git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i
+
+# Our own sources and headers; GoogleTest and the generated resource sources lie outside.
+LINT_SOURCES = ^$(CURDIR)/(lib|license|package|i18n|resources|src|bench|tests)/
+
+# Both halves fail on any finding. Generated tables opt out with `// clang-format off`.
+lint: lint-format lint-tidy
+
+lint-format:
+	git grep -z -L -e '// clang-format off' -- '*.h' '*.cpp' | \
+	  xargs -0 -r $(CLANG_FORMAT) --dry-run --Werror
+
+lint-tidy: bootstrap
+	cmake -S . -B $(LINT_DIR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DLS_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	if command -v $(RUN_CLANG_TIDY) >/dev/null 2>&1; then \
+	  $(RUN_CLANG_TIDY) -clang-tidy-binary $(CLANG_TIDY) -p $(LINT_DIR) -j $(JOBS) -quiet \
+	    -header-filter='$(LINT_SOURCES)' '$(LINT_SOURCES)'; \
+	else \
+	  python3 -c 'import json, re, sys; \
+	    [print(e["file"], end="\0") for e in json.load(open(sys.argv[1])) \
+	     if re.match(sys.argv[2], e["file"])]' \
+	    $(LINT_DIR)/compile_commands.json '$(LINT_SOURCES)' | \
+	  xargs -0 -r -n 1 -P $(JOBS) $(CLANG_TIDY) -p $(LINT_DIR) --quiet \
+	    -header-filter='$(LINT_SOURCES)'; \
+	fi
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB

@@ -56,7 +56,7 @@ TEST(BuiltinResources, LayoutIsDefinitionBlankLineThenLabels) {
 // A registry of its own per test, with the process locale given and diagnostics captured.
 class Registry : public testing::Test {
  protected:
-  i18n::MessageRegistry make(std::string process_locale) {
+  i18n::MessageRegistry make(const std::string& process_locale) {
     return i18n::MessageRegistry(
         [this, process_locale] {
           ++locale_reads;

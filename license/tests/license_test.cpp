@@ -315,7 +315,7 @@ TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
 
 // Names over a small alphabet, many sharing long prefixes, ordered as plain strings are.
 TEST(LicenseDataFromRecord, SortAgreesWithStringOrder) {
-  const std::string alphabet = "aZ_-\0\xFF";
+  const std::string_view alphabet{"aZ_-\0\xFF", 6};
   license::MetricList metrics;
   std::vector<std::string> want;
   std::uint32_t state = 12345;

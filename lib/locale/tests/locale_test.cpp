@@ -308,6 +308,7 @@ TEST(ComputeUserLocale, EnvironmentToProcessLocaleToLanguage) {
 // The real accessor reads the environment once; a later change is not seen.
 TEST(UserLocale, ComputedOnceFromTheEnvironment) {
   EXPECT_EQ(&locale::user_locale(), &locale::user_locale());
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a snapshot, not a view
   const std::string first = locale::user_locale();
   ASSERT_EQ(setenv("HTTP_ACCEPT_LANGUAGE", "zz-ZZ", 1), 0);
   EXPECT_EQ(locale::user_locale(), first);

@@ -13,7 +13,7 @@ class Arena {
   char* allocate(std::size_t size);
 
  private:
-  static constexpr std::size_t block_size = 16 * 1024;
+  static constexpr std::size_t block_size = std::size_t{16} * 1024;
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;

@@ -139,7 +139,7 @@ base::Result<void, ParseError> Builder::check_pending(Table& table,
     table.checked_ = repeated;
     const Entry& entry = table.entries_[repeated];
     const base::Span span = entry.key_span();
-    return duplicate(KeySegment{entry.key(), offset(span.begin), offset(span.end), key_bare}, path);
+    return duplicate(KeySegment{entry.key(), offset(span.begin), offset(span.end), KeyBare}, path);
   }
   table.checked_ = table.entries_.size();
   return {};
@@ -160,7 +160,7 @@ base::Result<Table*, ParseError> Builder::walk_header(std::span<const KeySegment
     KeyProbe probe;
     Entry* entry = find(*table, key[i], probe);
     if (entry == nullptr) {
-      Table& implied = new_table(table_implied);
+      Table& implied = new_table(TableImplied);
       add_entry(*table, key[i], probe, table_value(ValueKind::Table, implied, header));
       table = &implied;
       continue;
@@ -185,13 +185,13 @@ base::Result<Table*, ParseError> Builder::open_table(std::span<const KeySegment>
   KeyProbe probe;
   Entry* entry = find(**parent, last, probe);
   if (entry == nullptr) {
-    Table& table = new_table(table_by_header);
+    Table& table = new_table(TableByHeader);
     add_entry(**parent, last, probe, table_value(ValueKind::Table, table, header));
     return &table;
   }
   Value& value = entry->value_;
-  if (value.kind_ == ValueKind::Table && value.payload_.table->flags_ == table_implied) {
-    value.payload_.table->flags_ = table_by_header;
+  if (value.kind_ == ValueKind::Table && value.payload_.table->flags_ == TableImplied) {
+    value.payload_.table->flags_ = TableByHeader;
     value.begin_ = offset(header.begin);
     value.end_ = offset(header.end);
     return value.payload_.table;
@@ -206,7 +206,7 @@ base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySe
   const KeySegment& last = key.back();
   KeyProbe probe;
   Entry* entry = find(**parent, last, probe);
-  Table& table = new_table(table_by_header);
+  Table& table = new_table(TableByHeader);
   const Value element = table_value(ValueKind::Table, table, header);
   if (entry == nullptr) {
     Value array = array_value(offset(header.begin));
@@ -234,7 +234,7 @@ base::Result<Table*, ParseError> Builder::walk_dotted(Table& table,
     KeyProbe probe;
     Entry* entry = find(*current, segment, probe);
     if (entry == nullptr) {
-      Table& created = new_table(table_by_dotted);
+      Table& created = new_table(TableByDotted);
       add_entry(*current, segment, probe,
                 table_value(ValueKind::Table, created, {segment.begin, key_end}));
       current = &created;
@@ -244,7 +244,7 @@ base::Result<Table*, ParseError> Builder::walk_dotted(Table& table,
     if (value.kind_ == ValueKind::Table) {
       // Dotted keys may only add to tables that dotted keys made (TOML 1.0: "using dotted
       // keys to redefine tables already defined in [table] form is not allowed").
-      if (value.payload_.table->flags_ != table_by_dotted) {
+      if (value.payload_.table->flags_ != TableByDotted) {
         return duplicate(segment, path.first(i));
       }
       current = value.payload_.table;

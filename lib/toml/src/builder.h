@@ -21,9 +21,9 @@ namespace toml::detail {
 // longer header only implied, and lets dotted keys add to tables that dotted keys made;
 // nothing else may be reopened.
 enum TableFlag : std::uint8_t {
-  table_by_header = 1,  // defined by its own [header] or [[header]]
-  table_implied = 2,    // created on the way to a longer header
-  table_by_dotted = 4,  // created by a dotted key
+  TableByHeader = 1,  // defined by its own [header] or [[header]]
+  TableImplied = 2,   // created on the way to a longer header
+  TableByDotted = 4,  // created by a dotted key
 };
 
 class Builder {

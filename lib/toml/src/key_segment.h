@@ -8,16 +8,16 @@ namespace toml::detail {
 
 // How the written form relates to the resolved text; Entry::key_span depends on it.
 enum KeyForm : std::uint8_t {
-  key_bare = 0,    // written exactly as the text
-  key_quoted = 1,  // the text between two quotes
-  key_owned = 2,   // resolved into the arena; the written length sits in the 4 bytes before
+  KeyBare = 0,    // written exactly as the text
+  KeyQuoted = 1,  // the text between two quotes
+  KeyOwned = 2,   // resolved into the arena; the written length sits in the 4 bytes before
 };
 
 struct KeySegment {
   std::string_view text;  // resolved; points into the document text or the arena
   std::uint32_t begin = 0;
   std::uint32_t end = 0;  // bytes of the segment as written, quotes included
-  KeyForm form = key_bare;
+  KeyForm form = KeyBare;
 };
 
 }  // namespace toml::detail

@@ -167,7 +167,7 @@ Parser::Result<KeySegment> Parser::parse_key_segment() {
     std::size_t end = pos_ + 1;
     while (end < text_.size() && is_bare_key_char(text_[end])) ++end;
     pos_ = end;
-    return KeySegment{text_.substr(begin, end - begin), offset(begin), offset(end), key_bare};
+    return KeySegment{text_.substr(begin, end - begin), offset(begin), offset(end), KeyBare};
   }
   if (c != '"' && c != '\'') return fail_at(Construct::Key, pos_, {Expected::BareKeyChar});
   if (text_.compare(pos_, 3, c == '"' ? "\"\"\"" : "'''") == 0) {
@@ -176,7 +176,7 @@ Parser::Result<KeySegment> Parser::parse_key_segment() {
   auto body = c == '"' ? parse_basic_string() : parse_literal_string();
   if (!body) return Failure(std::move(body).error());
   if (!body->in_scratch) {
-    return KeySegment{body->text, offset(begin), offset(pos_), key_quoted};
+    return KeySegment{body->text, offset(begin), offset(pos_), KeyQuoted};
   }
   // Entry::key_span reads the written length from the four bytes before the key.
   const std::uint32_t written = offset(pos_ - begin);
@@ -184,7 +184,7 @@ Parser::Result<KeySegment> Parser::parse_key_segment() {
   std::memcpy(block, &written, sizeof written);
   std::memcpy(block + sizeof written, body->text.data(), body->text.size());
   return KeySegment{
-      {block + sizeof written, body->text.size()}, offset(begin), offset(pos_), key_owned};
+      {block + sizeof written, body->text.size()}, offset(begin), offset(pos_), KeyOwned};
 }
 
 Parser::Result<void> Parser::parse_keyval(Table& table) {

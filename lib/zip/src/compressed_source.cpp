@@ -5,7 +5,7 @@
 namespace zip {
 namespace {
 
-constexpr std::size_t chunk_size = 64 * 1024;
+constexpr std::size_t chunk_size = std::size_t{64} * 1024;
 
 }  // namespace
 

@@ -16,8 +16,8 @@ class DirectoryWindow {
  public:
   // Holds most directories' headers many at a time; a header too long for it (up to
   // 46 bytes and three parts of 65535) grows it once to `max_capacity`.
-  static constexpr std::size_t capacity = 64 * 1024;
-  static constexpr std::size_t max_capacity = 256 * 1024;
+  static constexpr std::size_t capacity = std::size_t{64} * 1024;
+  static constexpr std::size_t max_capacity = std::size_t{256} * 1024;
 
   explicit DirectoryWindow(const FileView& file);
 

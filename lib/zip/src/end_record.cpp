@@ -112,7 +112,7 @@ base::Result<std::optional<Zip64Locator>, Error> find_zip64_locator(const FileVi
 base::Result<Zip64EndRecord, Error> find_zip64_end_record(const FileView& file,
                                                           std::uint64_t nominal,
                                                           std::uint64_t last) {
-  constexpr std::size_t chunk = 64 * 1024;
+  constexpr std::size_t chunk = std::size_t{64} * 1024;
   std::array<char, chunk> buffer;
   for (std::uint64_t at = nominal; at <= last;) {
     // Each window overlaps the next by three bytes so no signature straddles unseen.

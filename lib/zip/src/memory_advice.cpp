@@ -14,7 +14,10 @@ void advise(void* data, std::size_t size, int advice) noexcept {
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
   const std::uintptr_t last = (begin + size) & ~(page - 1);
-  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, advice);
+  // Step from `data` rather than casting the rounded address back, so the pointer keeps its
+  // provenance.
+  if (last > first)
+    (void)::madvise(static_cast<char*>(data) + (first - begin), last - first, advice);
 }
 
 }  // namespace

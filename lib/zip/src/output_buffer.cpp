@@ -9,7 +9,7 @@
 namespace zip {
 namespace {
 
-constexpr std::size_t min_growth = 64 * 1024;
+constexpr std::size_t min_growth = std::size_t{64} * 1024;
 
 }  // namespace
 

@@ -95,7 +95,7 @@ Archive one(Entry e) {
   return a;
 }
 
-std::string build_with(std::function<void(Archive&)> change) {
+std::string build_with(const std::function<void(Archive&)>& change) {
   Archive a = one(entry("doc.txt", text));
   change(a);
   return zip_test::build(a);
@@ -265,7 +265,7 @@ TEST(ArchiveOpen, ChecksTheExtraFieldsOfEveryEntry) {
 }
 
 TEST(ArchiveOpen, ChecksZip64Records) {
-  const auto zip64 = [](std::function<void(Archive&)> change) {
+  const auto zip64 = [](const std::function<void(Archive&)>& change) {
     Archive a = one(entry("doc.txt", text));
     a.zip64 = true;
     change(a);
@@ -542,7 +542,7 @@ TEST(ReadText, DecodesEveryMethod) {
 }
 
 TEST(ReadText, FailsWithTheDecoderText) {
-  const auto with = [](std::uint16_t method, std::function<void(Entry&)> change) {
+  const auto with = [](std::uint16_t method, const std::function<void(Entry&)>& change) {
     Entry e = entry("doc.txt", text, method);
     change(e);
     return zip_test::build(one(e));
@@ -553,7 +553,7 @@ TEST(ReadText, FailsWithTheDecoderText) {
       e.compressed_size = n;
     };
   };
-  const auto append = [](std::string tail) {
+  const auto append = [](const std::string& tail) {
     return [tail](Entry& e) {
       e.data += tail;
       e.compressed_size = e.data.size();

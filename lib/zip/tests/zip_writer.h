@@ -111,7 +111,7 @@ inline std::string build(const Archive& archive) {
       put64(values, e.uncompressed_size);
       put64(values, e.compressed_size);
       put64(values, offset);
-      extra = extra_block(0x0001, values) + extra;
+      extra.insert(0, extra_block(0x0001, values));
     }
     put32(directory, e.central_signature);
     put16(directory, 45);

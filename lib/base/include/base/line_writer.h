@@ -17,7 +17,7 @@ namespace base {
 // After the first failed write nothing more is written; flush() reports it.
 class LineWriter {
  public:
-  explicit LineWriter(int fd, std::size_t chunk_size = 64 * 1024);
+  explicit LineWriter(int fd, std::size_t chunk_size = std::size_t{64} * 1024);
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 

@@ -30,9 +30,9 @@ namespace detail {
 [[noreturn]] inline void result_misuse() { std::abort(); }
 
 template <class U>
-struct is_unexpected : std::false_type {};
+struct IsUnexpected : std::false_type {};
 template <class E>
-struct is_unexpected<Unexpected<E>> : std::true_type {};
+struct IsUnexpected<Unexpected<E>> : std::true_type {};
 }  // namespace detail
 
 template <class T, class E>
@@ -43,8 +43,11 @@ class [[nodiscard]] Result {
 
   template <class U = T>
   requires(std::is_constructible_v<T, U> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
-           !detail::is_unexpected<std::remove_cvref_t<U>>::value)
-      Result(U&& value)  // NOLINT(google-explicit-constructor): mirrors std::expected
+           !detail::IsUnexpected<std::remove_cvref_t<U>>::value)
+      // Implicit, mirroring std::expected. The requires clause keeps Result itself out, which
+      // clang-tidy 14 cannot see (it looks for enable_if only).
+      // NOLINTNEXTLINE(google-explicit-constructor,bugprone-forwarding-reference-overload)
+      Result(U&& value)
       : storage_(std::in_place_index<0>, std::forward<U>(value)) {}
 
   template <class G>

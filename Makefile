@@ -3,13 +3,17 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 BENCH_DIR ?= build-bench
 LINT_DIR ?= build-lint
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 CLANG_FORMAT ?= clang-format
 CLANG_TIDY ?= clang-tidy-14
 RUN_CLANG_TIDY ?= run-clang-tidy-14
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test test-sanitize bench format lint lint-format lint-tidy package
+.PHONY: all bootstrap build run test test-sanitize bench fuzz fuzz-build format lint lint-format \
+  lint-tidy package
 
 all: build
 
@@ -26,6 +30,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(MAKE) test-sanitize
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 
 test-sanitize: bootstrap
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLS_WERROR=ON \
@@ -38,6 +43,16 @@ bench: bootstrap
 	  -DLS_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	./bench/run.sh $(BENCH_DIR)
+
+# libFuzzer targets under clang, ASan and UBSan; each runs FUZZ_SECONDS on its seeds.
+fuzz-build: bootstrap
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DLS_BUILD_FUZZ=ON -DLS_BUILD_TESTS=OFF -DLS_WERROR=ON \
+	  $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
+	sh fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 format:
 	git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i

@@ -242,13 +242,17 @@ Parser::Result<Value> Parser::parse_float(std::size_t begin, std::size_t end, st
         if (before_point) ++magnitude;
       }
     }
+    // The magnitude is bounded by the text's length (under 2^32); an exponent clamped far
+    // beyond that keeps the sign of the sum and cannot overflow it.
+    constexpr long exponent_bound = 1L << 40;
     long exponent = 0;
     if (k < number_.size()) {
       const char* e = number_.data() + k + 1;
       if (*e == '+') ++e;
       if (std::from_chars(e, last, exponent).ec == std::errc::result_out_of_range) {
-        exponent = *e == '-' ? -100000 : 100000;
+        exponent = *e == '-' ? -exponent_bound : exponent_bound;
       }
+      exponent = std::clamp(exponent, -exponent_bound, exponent_bound);
     }
     if (magnitude + exponent > 0) return fail_fixed(ParseError::Kind::OutOfRange, {begin, end});
     number = number_[0] == '-' ? -0.0 : 0.0;

@@ -190,6 +190,9 @@ TEST(Parse, KeysKindsSpansAndOrder) {
        "h key[71,72)\nh float[75,79) nan\n"
        "i key[80,81)\ni float[84,88) -nan\n"
        "j key[89,90)\nj float[93,99) 0\n"},
+      {"floats whose exponent is the smallest 64-bit integer read as zero",
+       "a = 0.005e-9223372036854775808\nb = 1e-99999999999999999999",
+       "a key[0,1)\na float[4,30) 0\nb key[31,32)\nb float[35,58) 0\n"},
       {"floats that look like dates or times at first", "a = 2.5e-3\nb = 1_2e-3",
        "a key[0,1)\na float[4,10) 0.0025000000000000001\nb key[11,12)\nb float[15,21) 0.012\n"},
       {"booleans", "t = true\nf = false",
@@ -303,6 +306,10 @@ TEST(Parse, StructuralErrors) {
        "value is out of range",
        {4, 25}},
       {"float above the range", "a = 1.5e309", "value is out of range", {4, 11}},
+      {"float whose exponent is the largest 64-bit integer",
+       "a = 3333333.9e9223372036854775807",
+       "value is out of range",
+       {4, 33}},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,188 @@
+// Fuzzes read_license_record and the rendering of its errors: a record obeys the field
+// rules and becomes a LicenseData; an error points inside the text and renders whole.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/utf8.h"
+#include "fuzz_support.h"
+#include "license/license_data.h"
+#include "license/license_date.h"
+#include "license/record.h"
+#include "license/toml_read_error.h"
+#include "toml/parse.h"
+#include "uuid/random_source.h"
+#include "uuid/uuid.h"
+
+namespace {
+
+using fuzz::require;
+using license::TomlReadError;
+
+constexpr std::array<std::string_view, 18> field_names = {
+    "hid",          "system_uuid",   "lid",           "license_start", "support_start",
+    "support_stop", "user_name",     "user_code",     "product_name",  "product_code",
+    "bargain_code", "major_release", "minor_release", "edition",       "license_type",
+    "product_type", "valid_thru",    "metrics",
+};
+constexpr std::array<std::string_view, 5> optional_fields = {"hid", "system_uuid", "lid",
+                                                             "support_start", "support_stop"};
+
+constexpr uuid::Uuid::Bytes fixed_random = {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7,
+                                            0xA8, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF};
+
+// The same bytes every time, so that an input always gives the same record.
+class FixedRandomSource final : public uuid::RandomSource {
+ public:
+  base::Result<void, base::OsError> fill(std::span<std::uint8_t> out) override {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = fixed_random[i % fixed_random.size()];
+    return {};
+  }
+};
+
+bool is_field(std::string_view key) {
+  return std::find(field_names.begin(), field_names.end(), key) != field_names.end();
+}
+
+bool is_canonical_uuid(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return false;
+    } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+void check_date(license::LicenseDate date) {
+  const std::string text = license::format_license_date(date);
+  require(date.is_unlimited() == (text == "UNLIMITED"), "unlimited date misprinted");
+  require(base::is_valid_utf8(text), "date text is not UTF-8");
+}
+
+std::string_view string_at(const toml::Table& root, std::string_view key) {
+  const toml::Value* value = root.find(key);
+  require(value != nullptr && value->kind() == toml::ValueKind::String,
+          "a text field read from a value that is no string");
+  return value->as_string();
+}
+
+void check_record(const license::LicenseDataSerialized& record, const toml::Table& root) {
+  for (const toml::Entry& entry : root) require(is_field(entry.key()), "unknown key accepted");
+  for (std::string_view name : field_names) {
+    const bool optional =
+        std::find(optional_fields.begin(), optional_fields.end(), name) != optional_fields.end();
+    require(optional || root.find(name) != nullptr, "required key missing but record read");
+  }
+  require(record.user_name == string_at(root, "user_name"), "user_name changed on reading");
+  require(record.product_code == string_at(root, "product_code"), "product_code changed");
+  require(record.hid.has_value() == (root.find("hid") != nullptr), "hid presence changed");
+  require(record.major_release == root.find("major_release")->as_integer(), "release changed");
+  require(record.metrics.size() == root.find("metrics")->as_table().size(), "metrics lost");
+
+  require(is_canonical_uuid(record.lid), "lid is not a canonical lower-case UUID");
+  const toml::Value* lid = root.find("lid");
+  std::optional<uuid::Uuid> given;
+  if (lid != nullptr && lid->kind() == toml::ValueKind::String) {
+    given = uuid::parse_uuid(lid->as_string());
+  }
+  const std::string want =
+      given ? given->to_string() : uuid::uuid_v4_from_random(fixed_random).to_string();
+  require(record.lid == want, "lid is neither the given id nor a fresh one");
+}
+
+void check_license(license::LicenseDataSerialized record) {
+  const license::LicenseDataSerialized kept = record;
+  const license::LicenseData data = license::license_data_from_record(std::move(record));
+  require(data.lid() == kept.lid, "lid changed in the model");
+  require(data.hid() == ascii_upper(kept.hid.value_or("")), "hid not upper-cased");
+  require(data.edition() == ascii_upper(kept.edition), "edition not upper-cased");
+  require(data.user_name() == kept.user_name, "user_name changed in the model");
+  check_date(data.license_start());
+  check_date(data.valid_thru());
+  if (data.support_start()) check_date(*data.support_start());
+  if (data.support_stop()) check_date(*data.support_stop());
+
+  const auto metrics = data.metrics();
+  require(metrics.size() == kept.metrics.size(), "metrics lost in the model");
+  for (std::size_t i = 0; i < metrics.size(); ++i) {
+    require(metrics[i].first == ascii_upper(metrics[i].first), "metric name not upper-cased");
+    if (i > 0) {
+      require(std::lexicographical_compare(metrics[i - 1].first.begin(), metrics[i - 1].first.end(),
+                                           metrics[i].first.begin(), metrics[i].first.end(),
+                                           [](char a, char b) {
+                                             return static_cast<unsigned char>(a) <
+                                                    static_cast<unsigned char>(b);
+                                           }) ||
+                  metrics[i - 1].first == metrics[i].first,
+              "metrics not sorted by name");
+    }
+  }
+}
+
+void check_error(const TomlReadError& error, std::string_view text,
+                 const base::Result<toml::Document, toml::ParseError>& document) {
+  require((error.kind() == TomlReadError::Kind::Syntax) == !document.has_value(),
+          "syntax error and TOML reader disagree");
+  require(error.kind() != TomlReadError::Kind::IdGeneration, "fixed random source failed");
+  require(error.span().has_value(), "record error without a position");
+  const base::Span span = *error.span();
+  require(span.begin <= span.end && span.end <= text.size(), "error span outside the text");
+  if (!document) {
+    require(span == document.error().span, "syntax error moved");
+  } else {
+    const toml::Table& root = document->root();
+    const bool all_known = std::all_of(root.begin(), root.end(),
+                                       [](const toml::Entry& e) { return is_field(e.key()); });
+    if (error.kind() == TomlReadError::Kind::MissingField) {
+      require(all_known, "missing field reported before an unknown one");
+      require(span == base::Span{0, 0}, "missing field not at the start");
+    }
+    if (error.kind() == TomlReadError::Kind::UnknownField) {
+      require(std::any_of(
+                  root.begin(), root.end(),
+                  [&](const toml::Entry& e) { return !is_field(e.key()) && e.key_span() == span; }),
+              "unknown field does not point at an unknown key");
+    }
+  }
+
+  base::StringSink message;
+  require(error.render_message(message).has_value(), "render_message failed");
+  require(base::is_valid_utf8(message.str()), "message is not UTF-8");
+  const std::string rendered = fuzz::check_rendering(error);
+  require(rendered.starts_with("TOML parse error at line "), "rendering lacks its heading");
+  require(rendered.ends_with("\n" + message.str() + "\n"), "rendering does not end in the message");
+  if (base::is_valid_utf8(text)) require(base::is_valid_utf8(rendered), "rendering is not UTF-8");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = fuzz::as_text(data, size);
+  FixedRandomSource random;
+  auto record = license::read_license_record(text, random);
+  const auto document = toml::parse(text);
+  if (!record) {
+    check_error(record.error(), text, document);
+    return 0;
+  }
+  require(document.has_value(), "a record read from a text that is not TOML");
+  check_record(*record, document->root());
+  check_license(std::move(*record));
+  return 0;
+}

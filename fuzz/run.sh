@@ -1,0 +1,72 @@
+#!/bin/sh
+# Runs the fuzz targets for SECONDS each, one after another, on scratch copies of their
+# seed corpora (BUILD_DIR/fuzz-corpus/<target>), so the repository is never written to.
+# Usage: sh fuzz/run.sh BUILD_DIR SECONDS [TARGET...]    (default: every target)
+# Fails when a target finds a crash, a leak, a timeout or runs out of memory; the input
+# is left in BUILD_DIR/fuzz-artifacts/<target>/.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build_dir=$(cd "${1:?usage: run.sh BUILD_DIR SECONDS [TARGET...]}" && pwd)
+seconds=${2:?usage: run.sh BUILD_DIR SECONDS [TARGET...]}
+shift 2
+targets=${*:-toml record unpack fluent locale cli}
+
+# Longest input per target: enough for a record or a small package, short for tags and argv.
+max_len() {
+  case $1 in
+    unpack) echo 8192 ;;
+    locale | cli) echo 512 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+# The record target mutates TOML too, so it gets the TOML tokens besides its own.
+dictionaries() {
+  case $1 in
+    record) echo "toml record" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+failed=""
+for target in $targets; do
+  binary="$build_dir/fuzz/${target}_fuzz"
+  seeds="$here/corpus/$target"
+  if [ ! -x "$binary" ] || [ ! -d "$seeds" ]; then
+    echo "fuzz: no target or seed corpus for '$target'" >&2
+    exit 2
+  fi
+  work="$build_dir/fuzz-corpus/$target"
+  artifacts="$build_dir/fuzz-artifacts/$target"
+  log="$build_dir/fuzz-logs/$target.log"
+  mkdir -p "$work" "$artifacts" "$(dirname "$log")"
+  cp "$seeds"/* "$work"/
+  dict="$build_dir/fuzz-logs/$target.dict"
+  : > "$dict"
+  for d in $(dictionaries "$target"); do
+    if [ -f "$here/dict/$d.dict" ]; then cat "$here/dict/$d.dict" >> "$dict"; fi
+  done
+
+  echo "fuzz: $target for ${seconds}s"
+  status=0
+  dict_option=""
+  if [ -s "$dict" ]; then dict_option="-dict=$dict"; fi
+  # shellcheck disable=SC2086
+  "$binary" "$work" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
+    $dict_option -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" \
+    -print_final_stats=1 > "$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  corpus=$(ls "$work" | wc -l)
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 "$log" >&2
+    echo "fuzz: $target FAILED (status $status); input in $artifacts, log in $log" >&2
+    failed="$failed $target"
+  else
+    echo "fuzz: $target ok: ${runs:-?} runs, corpus of $corpus inputs"
+  fi
+done
+
+if [ -n "$failed" ]; then
+  echo "fuzz: failed:$failed" >&2
+  exit 1
+fi

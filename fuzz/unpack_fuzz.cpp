@@ -1,0 +1,95 @@
+// Fuzzes unpack_license on arbitrary bytes held in an anonymous memory file, so the real
+// descriptor path of the reader runs: an error renders as one of its kinds' texts, the
+// descriptor is closed on every path, and a license has a canonical id.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/unique_fd.h"
+#include "base/utf8.h"
+#include "fuzz_support.h"
+#include "license/license_data.h"
+#include "package/license_error.h"
+#include "package/unpack_license.h"
+
+namespace {
+
+using fuzz::require;
+using package::LicenseError;
+
+base::UniqueFd memory_file(std::string_view bytes) {
+  base::UniqueFd fd(memfd_create("package", MFD_CLOEXEC));
+  require(static_cast<bool>(fd), "memfd_create failed");
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
+    require(n > 0 || (n < 0 && errno == EINTR), "writing the memory file failed");
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  return fd;
+}
+
+std::string_view prefix_of(LicenseError::Kind kind) {
+  switch (kind) {
+    case LicenseError::Kind::Unpack:
+      return "Unable to unpack data from archive: ";
+    case LicenseError::Kind::ReadIo:
+      return "I/O error while reading packed data file: ";
+    case LicenseError::Kind::ReadToml:
+      return "Unable to read Toml as license data: ";
+  }
+  return {};
+}
+
+void check_error(const LicenseError& error) {
+  const std::string rendered = fuzz::check_rendering(error);
+  const std::string_view prefix = prefix_of(error.kind());
+  require(rendered.starts_with(prefix), "error lacks its kind's prefix");
+  require(rendered.size() > prefix.size(), "error has no cause text");
+  // The entry text is checked as UTF-8 before it is parsed, so even the line a TOML error
+  // shows is UTF-8.
+  require(base::is_valid_utf8(rendered), "error text is not UTF-8");
+  require((error.kind() == LicenseError::Kind::ReadToml) == rendered.ends_with('\n'),
+          "only a TOML error ends in a line feed");
+}
+
+bool is_canonical_uuid(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool hyphen_place = i == 8 || i == 13 || i == 18 || i == 23;
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    if (hyphen_place ? c != '-' : !hex) return false;
+  }
+  return true;
+}
+
+void check_license(const license::LicenseData& data) {
+  require(is_canonical_uuid(data.lid()), "lid is not a canonical lower-case UUID");
+  require(base::is_valid_utf8(data.user_name()), "user name is not UTF-8");
+  for (const auto& metric : data.metrics()) {
+    require(base::is_valid_utf8(metric.first), "metric name is not UTF-8");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  base::UniqueFd file = memory_file(fuzz::as_text(data, size));
+  const int fd = file.get();
+  auto unpacked = package::unpack_license(std::move(file), "license.toml");
+  // Nothing else opens descriptors in this process, so the number cannot have been reused.
+  require(fcntl(fd, F_GETFD) == -1 && errno == EBADF, "the package file was left open");
+  if (!unpacked) {
+    check_error(unpacked.error());
+    return 0;
+  }
+  check_license(*unpacked);
+  return 0;
+}

@@ -1,6 +1,7 @@
 // Resource, entries, comments, attributes and Junk recovery.
 #include <utility>
 
+#include "base/utf8.h"
 #include "fluent/parser.h"
 #include "parser.h"
 
@@ -263,6 +264,10 @@ std::optional<std::string> Parser::identifier() {
     ++pos_;
   }
   return std::string(src_.substr(start, pos_ - start));
+}
+
+std::size_t Parser::char_end(std::size_t offset) const {
+  return offset < src_.size() ? offset + base::decode_utf8(src_, offset).length : src_.size();
 }
 
 bool Parser::at_line_end() const { return peek() == '\n' || (peek() == '\r' && peek(1) == '\n'); }

@@ -212,7 +212,7 @@ std::optional<StringLiteral> Parser::string_literal() {
       std::size_t n = 0;
       while (n < digits && is_hex(peek(2 + n))) ++n;
       if (n < digits) {
-        const std::size_t end = std::min(src_.size(), pos_ + 2 + n + 1);
+        const std::size_t end = char_end(pos_ + 2 + n);
         fail_at(pos_, end, SyntaxError::Kind::InvalidUnicodeEscapeSequence,
                 std::string(src_.substr(pos_, end - pos_)));
         pos_ = start;
@@ -221,7 +221,7 @@ std::optional<StringLiteral> Parser::string_literal() {
       pos_ += 2 + digits;
       continue;
     }
-    const std::size_t end = std::min(src_.size(), pos_ + 2);
+    const std::size_t end = char_end(pos_ + 1);
     fail_at(pos_, end, SyntaxError::Kind::UnknownEscapeSequence,
             std::string(src_.substr(pos_, end - pos_)));
     pos_ = start;

@@ -65,6 +65,8 @@ class Parser {
     return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0';
   }
   bool at_line_end() const;
+  // The end of the character at `offset`, so that no error detail cuts a UTF-8 sequence.
+  std::size_t char_end(std::size_t offset) const;
   bool line_end();
   bool blank_line_end();  // a real line break, not the end of the text
   std::size_t blank_inline();

@@ -37,6 +37,11 @@ TEST(ParseResource, ReportsEachJunkWithKindDetailAndSpan) {
       {"closing brace in text", "a = 1 }\n", "UnbalancedClosingBrace 6..7;"},
       {"unknown escape", "a = {\"\\x\"}\n", "UnknownEscapeSequence(\\x) 6..8;"},
       {"short unicode escape", "a = {\"\\u41\"}\n", "InvalidUnicodeEscapeSequence(\\u41\") 6..11;"},
+      // The detail and the span take the whole character after the escape, never a part.
+      {"unknown escape of a two-byte character", "a = {\"\\\u06a3\"}\n",
+       "UnknownEscapeSequence(\\\u06a3) 6..9;"},
+      {"short unicode escape before a three-byte character", "a = {\"\\u4\u20ac\"}\n",
+       "InvalidUnicodeEscapeSequence(\\u4\u20ac) 6..12;"},
       {"unterminated string", "a = {\"abc\n", "UnterminatedStringLiteral 5..9;"},
       {"lowercase function", "a = {fun()}\n", "InvalidFunctionName(fun) 5..8;"},
       {"message as selector", "a = {b ->\n *[x] X\n}\n", "InvalidSelector 5..6;"},

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     done += static_cast<std::size_t>(got);
   }
   text.resize(done);
-  auto record = license::read_license_record(text);
+  auto record = license::read_license_record(std::move(text));
   if (!record) {
     std::fputs(base::to_string(record.error()).c_str(), stderr);
     return 1;

@@ -1,14 +1,13 @@
 #include "license/license_data.h"
 
 #include "ascii_case.h"
-#include "metric_sort.h"
 
 namespace license {
 
 std::vector<std::pair<std::string_view, std::uint32_t>> LicenseData::metrics() const {
   std::vector<std::pair<std::string_view, std::uint32_t>> list;
   list.reserve(metrics_.size());
-  for (const LicenseMetric& m : metrics_) list.emplace_back(m.name, m.limit);
+  for (const LicenseMetric m : metrics_) list.emplace_back(m.name, m.limit);
   return list;
 }
 
@@ -37,7 +36,8 @@ LicenseData license_data_from_record(LicenseDataSerialized&& record) {
   data.product_type_ = std::move(record.product_type);
   data.valid_thru_ = record.valid_thru;
 
-  upper_case_and_sort_metrics(record.metrics);
+  record.metrics.to_ascii_upper();
+  record.metrics.sort_by_name();
   data.metrics_ = std::move(record.metrics);
   return data;
 }

@@ -3,6 +3,8 @@
 #include <bitset>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "record_fields.h"
 #include "toml/parse.h"
@@ -58,7 +60,10 @@ std::optional<TomlReadError> store(base::Result<T, TomlReadError>&& read, U& tar
 
 class RecordWalk {
  public:
-  explicit RecordWalk(std::string_view text) : rules_(text) {}
+  // `metrics` is the list the record's metrics go to, with the text as its source.
+  RecordWalk(std::string_view text, MetricList metrics) : rules_(text) {
+    record_.metrics = std::move(metrics);
+  }
 
   std::optional<TomlReadError> read(Field field, const toml::Value& value) {
     LicenseDataSerialized& r = record_;
@@ -98,7 +103,8 @@ class RecordWalk {
       case Field::ValidThru:
         return store(rules_.strict_date(value, true), r.valid_thru);
       case Field::Metrics:
-        return store(rules_.metrics(value), r.metrics);
+        if (auto read = rules_.metrics(value, r.metrics); !read) return std::move(read).error();
+        return std::nullopt;
     }
     return std::nullopt;
   }
@@ -114,15 +120,19 @@ class RecordWalk {
 
 }  // namespace
 
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string_view text,
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string entry_text,
                                                                        uuid::RandomSource& random) {
+  // The metric list owns the text from here on, so that a million metric names cost no
+  // copies: they stay byte ranges of it. Its address survives the moves of the list.
+  MetricList metrics(std::move(entry_text));
+  const std::string_view text = metrics.source();
   auto document = toml::parse(text);
   if (!document) {
     toml::ParseError& error = document.error();
     return Failure(TomlReadError::syntax(std::move(error.message), error.span, text));
   }
 
-  RecordWalk walk(text);
+  RecordWalk walk(text, std::move(metrics));
   std::bitset<record_field_names.size()> given;
   for (const toml::Entry& entry : document->root()) {
     const std::optional<Field> field = field_named(entry.key());
@@ -152,9 +162,9 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::stri
   return std::move(record);
 }
 
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string_view text) {
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string entry_text) {
   uuid::SystemRandomSource random;
-  return read_license_record(text, random);
+  return read_license_record(std::move(entry_text), random);
 }
 
 }  // namespace license

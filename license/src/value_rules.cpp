@@ -103,19 +103,19 @@ base::Result<LicenseDate, TomlReadError> ValueRules::strict_date(const toml::Val
   return Failure(TomlReadError::invalid_date(value.span(), text_));
 }
 
-base::Result<MetricList, TomlReadError> ValueRules::metrics(const toml::Value& value) const {
+base::Result<void, TomlReadError> ValueRules::metrics(const toml::Value& value,
+                                                      MetricList& list) const {
   if (value.kind() != toml::ValueKind::Table && value.kind() != toml::ValueKind::InlineTable) {
     return Failure(wrong_kind(value, "a map"));
   }
   const toml::Table& table = value.as_table();
-  MetricList list;
-  list.reserve(table.size());
+  list.reserve(list.size() + table.size());
   for (const toml::Entry& entry : table) {
     auto read = limit(entry.value());
     if (!read) return Failure(std::move(read).error());
-    list.push_back(LicenseMetric{std::string(entry.key()), *read});
+    list.push_back(entry.key(), *read);
   }
-  return list;
+  return {};
 }
 
 base::Result<std::uint32_t, TomlReadError> ValueRules::limit(const toml::Value& value) const {

@@ -37,8 +37,9 @@ class ValueRules {
   // as the latest date.
   base::Result<LicenseDate, TomlReadError> strict_date(const toml::Value& value,
                                                        bool unlimited_allowed) const;
-  // A table of metric limits, in the order of its entries.
-  base::Result<MetricList, TomlReadError> metrics(const toml::Value& value) const;
+  // A table of metric limits, appended to `list` in the order of its entries. Names that
+  // are written as they read stay byte ranges of the text when it is the list's source.
+  base::Result<void, TomlReadError> metrics(const toml::Value& value, MetricList& list) const;
   // An integer from 0 to 4294967295 or the float +inf (unlimited).
   base::Result<std::uint32_t, TomlReadError> limit(const toml::Value& value) const;
 

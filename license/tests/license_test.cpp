@@ -264,6 +264,30 @@ license::LicenseDataSerialized record_with_metrics(license::MetricList metrics) 
   return record;
 }
 
+// Names inside the source stay its ranges and others are copied; both read back,
+// survive a move of the list, and a copy changes apart from its original.
+TEST(MetricList, KeepsSourceRangesAndCopiesOtherNames) {
+  license::MetricList list("a = 1\nb = 2\n"s);  // short enough to sit inside a std::string
+  const std::string_view source = list.source();
+  list.push_back(source.substr(0, 1), 1);
+  list.push_back("escaped"sv, 2);
+  list.push_back(source.substr(6, 1), 3);
+  list.push_back({}, 4);
+  const license::MetricList want = {{"a", 1}, {"escaped", 2}, {"b", 3}, {"", 4}};
+  EXPECT_EQ(list, want);
+  EXPECT_EQ(list[0].name.data(), source.data());
+  EXPECT_EQ(list[2].name.data(), source.data() + 6);
+
+  license::MetricList copy = list;
+  copy.to_ascii_upper();
+  EXPECT_EQ(list, want);
+  EXPECT_EQ(copy, (license::MetricList{{"A", 1}, {"ESCAPED", 2}, {"B", 3}, {"", 4}}));
+
+  const license::MetricList moved = std::move(list);
+  EXPECT_EQ(moved.source().data(), source.data());
+  EXPECT_EQ(moved, want);
+}
+
 TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
   struct Case {
     std::string_view name;
@@ -327,7 +351,7 @@ TEST(LicenseDataFromRecord, SortAgreesWithStringOrder) {
       if ((state >> 20) % 16 == 0) name[k] = alphabet[(state >> 8) % alphabet.size()];
     }
     name += std::to_string(i);  // unique, so that the order is fully defined
-    metrics.push_back({name, i});
+    metrics.push_back(name, i);
     for (char& ch : name) {
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
     }

@@ -82,7 +82,7 @@ constexpr std::string_view fresh_id = "11111111-1111-4111-9111-111111111111";
 
 std::string read_error(std::string_view text) {
   FixedSource random;
-  const auto read = license::read_license_record(text, random);
+  const auto read = license::read_license_record(std::string(text), random);
   if (read) return "(read)";
   return base::to_string(read.error());
 }
@@ -273,7 +273,7 @@ TEST(ReadLicenseRecord, StructuralErrorsOfTheReaderEndTheirMessages) {
 
 TEST(ReadLicenseRecord, FullRecordReads) {
   FixedSource random;
-  auto read = license::read_license_record(full_record, random);
+  auto read = license::read_license_record(std::string(full_record), random);
   ASSERT_TRUE(read.has_value()) << base::to_string(read.error());
   const license::LicenseDataSerialized& r = *read;
   EXPECT_EQ(r.hid, "ab-cd-12");
@@ -445,13 +445,33 @@ TEST(ReadLicenseRecord, ManyMetrics) {
   EXPECT_EQ(list.back(), (std::pair<std::string_view, std::uint32_t>("M99999", 99999)));
 }
 
+// A million metric names cost no copies: names written as they read stay ranges of the
+// text, which the list owns, and the model upper-cases them there.
+TEST(ReadLicenseRecord, MetricNamesStayInTheText) {
+  const std::string text =
+      std::string(required_keys) + "[metrics]\nusers = 1\n\"c\\u006Fres\" = 2\n";
+  FixedSource random;
+  auto read = license::read_license_record(text, random);
+  ASSERT_TRUE(read.has_value()) << base::to_string(read.error());
+  const std::string_view source = read->metrics.source();
+  EXPECT_EQ(source, text);
+  const license::MetricList want = {{"users", 1}, {"cores", 2}};
+  EXPECT_EQ(read->metrics, want);
+  const char* users = source.data() + source.find("users");
+  EXPECT_EQ(read->metrics[0].name.data(), users);
+
+  const license::LicenseData data = license::license_data_from_record(std::move(*read));
+  EXPECT_EQ(data.metric_list(), (license::MetricList{{"CORES", 2}, {"USERS", 1}}));
+  EXPECT_EQ(data.metric_list()[1].name.data(), users);
+}
+
 // Every truncation and every single-byte change of a full record gives a record or an
 // error that renders, never a crash.
 TEST(ReadLicenseRecord, DamagedRecordsNeverCrash) {
   const std::string text(full_record);
   FixedSource random;
   for (std::size_t n = 0; n <= text.size(); ++n) {
-    const auto read = license::read_license_record(std::string_view(text).substr(0, n), random);
+    const auto read = license::read_license_record(text.substr(0, n), random);
     if (!read) {
       EXPECT_FALSE(base::to_string(read.error()).empty());
     }

@@ -19,7 +19,7 @@ base::Result<license::LicenseData, LicenseError> unpack_license(base::UniqueFd f
   auto text = std::move(*entry).read_text();
   if (!text) return base::Unexpected(LicenseError(std::move(text).error()));
 
-  auto record = license::read_license_record(*text);
+  auto record = license::read_license_record(std::move(*text));
   if (!record) return base::Unexpected(LicenseError(std::move(record).error()));
   return license::license_data_from_record(std::move(*record));
 }

@@ -25,6 +25,11 @@ base::Unexpected<ParseError> not_a_table(std::span<const KeySegment> key, ValueK
 
 Builder::Builder() : storage_(std::make_unique<Storage>()) { storage_->tables.emplace_back(); }
 
+std::unique_ptr<Storage> Builder::finish() {
+  for (Table& table : storage_->tables) table.index_ = {};
+  return std::move(storage_);
+}
+
 Value Builder::string_value(std::string_view text, base::Span span) {
   Value v;
   v.kind_ = ValueKind::String;

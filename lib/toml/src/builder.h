@@ -32,7 +32,9 @@ class Builder {
 
   Table& root() { return storage_->tables.front(); }
   Arena& arena() { return storage_->arena; }
-  std::unique_ptr<Storage> finish() { return std::move(storage_); }
+  // Hands the finished document over, without the key indexes: they served the
+  // duplicate checks, and dropping them keeps a large table to its entries alone.
+  std::unique_ptr<Storage> finish();
 
   static Value string_value(std::string_view text, base::Span span);
   static Value integer_value(std::int64_t number, base::Span span);

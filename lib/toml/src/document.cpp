@@ -9,8 +9,8 @@
 
 namespace toml {
 
-// A `name = integer` entry costs its Entry plus about 8 bytes of index: the budget for
-// documents with a million keys depends on it.
+// A `name = integer` entry costs its Entry, plus about 8 bytes of index while it is
+// parsed: the budget for documents with a million keys depends on it.
 static_assert(sizeof(Entry) == 40);
 static_assert(sizeof(Value) == 24);
 

@@ -33,16 +33,17 @@ struct LicenseDataSerialized {
   std::string license_type;
   std::string product_type;
   LicenseDate valid_thru;
-  // Metric names (the TOML keys as written) and limits, in the order of the text.
+  // Metric names (the TOML keys as read) and limits, in the order of the text.
   MetricList metrics;
 };
 
-// Reads the complete text of license.toml. A missing or unreadable `lid` gets a fresh
-// version-4 id from the system's random source; if that source fails, the error says so.
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string_view text);
+// Reads the complete text of license.toml, which the record's metric list takes over.
+// A missing or unreadable `lid` gets a fresh version-4 id from the system's random
+// source; if that source fails, the error says so.
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string entry_text);
 
 // As above, drawing fresh ids from `random`.
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string_view text,
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string entry_text,
                                                                        uuid::RandomSource& random);
 
 }  // namespace license

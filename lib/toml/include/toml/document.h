@@ -134,6 +134,8 @@ class Table {
   const Entry* begin() const { return entries_.begin(); }
   const Entry* end() const { return entries_.end(); }
   // The value under `key` (compared after escapes are resolved), nullptr when absent.
+  // A scan of the entries: the document keeps no hash index once it is parsed, since
+  // readers walk tables; a caller with many lookups in a large table builds its own map.
   const Value* find(std::string_view key) const;
 
  private:
@@ -141,7 +143,7 @@ class Table {
 
   detail::PodVector<Entry> entries_;
   // Open addressing over entry positions plus one (0 marks a free slot); built only
-  // once the table outgrows a linear scan.
+  // once the table outgrows a linear scan, and only while the document is parsed.
   detail::PodVector<std::uint32_t> index_;
   std::uint32_t checked_ = 0;  // entries before this one are known unique and indexed
   std::uint8_t flags_ = 0;     // how the table came to be; see builder.h

@@ -6,6 +6,9 @@ LINT_DIR ?= build-lint
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 20
+# Empty: a fresh random seed per run. The smoke run in `make test` fixes it, so that CI
+# repeats exactly the mutations a local run has already been through.
+FUZZ_SEED ?=
 JOBS ?= $(shell nproc)
 CLANG_FORMAT ?= clang-format
 CLANG_TIDY ?= clang-tidy-14
@@ -30,7 +33,8 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(MAKE) test-sanitize
-	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_SEED=1
+	$(MAKE) lint
 
 test-sanitize: bootstrap
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLS_WERROR=ON \
@@ -52,7 +56,7 @@ fuzz-build: bootstrap
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 fuzz: fuzz-build
-	sh fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	FUZZ_SEED=$(FUZZ_SEED) sh fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 format:
 	git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format -i

@@ -3,7 +3,8 @@
 # seed corpora (BUILD_DIR/fuzz-corpus/<target>), so the repository is never written to.
 # Usage: sh fuzz/run.sh BUILD_DIR SECONDS [TARGET...]    (default: every target)
 # Fails when a target finds a crash, a leak, a timeout or runs out of memory; the input
-# is left in BUILD_DIR/fuzz-artifacts/<target>/.
+# is left in BUILD_DIR/fuzz-artifacts/<target>/. FUZZ_SEED, when set, fixes libFuzzer's
+# random seed, so that a run repeats the mutations of an earlier one.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "${1:?usage: run.sh BUILD_DIR SECONDS [TARGET...]}" && pwd)
@@ -51,9 +52,11 @@ for target in $targets; do
   status=0
   dict_option=""
   if [ -s "$dict" ]; then dict_option="-dict=$dict"; fi
+  seed_option=""
+  if [ -n "${FUZZ_SEED:-}" ]; then seed_option="-seed=$FUZZ_SEED"; fi
   # shellcheck disable=SC2086
   "$binary" "$work" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
-    $dict_option -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" \
+    $dict_option $seed_option -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" \
     -print_final_stats=1 > "$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   corpus=$(ls "$work" | wc -l)

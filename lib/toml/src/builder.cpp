@@ -30,48 +30,41 @@ std::unique_ptr<Storage> Builder::finish() {
   return std::move(storage_);
 }
 
-Value Builder::string_value(std::string_view text, base::Span span) {
+Value Builder::spanned(ValueKind kind, base::Span span) {
   Value v;
-  v.kind_ = ValueKind::String;
+  v.kind_ = kind;
   v.begin_ = offset(span.begin);
   v.end_ = offset(span.end);
+  return v;
+}
+
+Value Builder::string_value(std::string_view text, base::Span span) {
+  Value v = spanned(ValueKind::String, span);
   v.aux_ = offset(text.size());
   v.payload_.string = text.data();
   return v;
 }
 
 Value Builder::integer_value(std::int64_t number, base::Span span) {
-  Value v;
-  v.kind_ = ValueKind::Integer;
-  v.begin_ = offset(span.begin);
-  v.end_ = offset(span.end);
+  Value v = spanned(ValueKind::Integer, span);
   v.payload_.integer = number;
   return v;
 }
 
 Value Builder::float_value(double number, base::Span span) {
-  Value v;
-  v.kind_ = ValueKind::Float;
-  v.begin_ = offset(span.begin);
-  v.end_ = offset(span.end);
+  Value v = spanned(ValueKind::Float, span);
   v.payload_.floating = number;
   return v;
 }
 
 Value Builder::boolean_value(bool flag, base::Span span) {
-  Value v;
-  v.kind_ = ValueKind::Boolean;
-  v.begin_ = offset(span.begin);
-  v.end_ = offset(span.end);
+  Value v = spanned(ValueKind::Boolean, span);
   v.payload_.boolean = flag;
   return v;
 }
 
 Value Builder::date_time_value(ValueKind kind, const DateTimeFields& fields, base::Span span) {
-  Value v;
-  v.kind_ = kind;
-  v.begin_ = offset(span.begin);
-  v.end_ = offset(span.end);
+  Value v = spanned(kind, span);
   v.aux_ = fields.time.nanosecond;
   v.payload_.date_time = pack_date_time(fields);
   return v;
@@ -82,10 +75,7 @@ Value Builder::inline_table_value(std::uint32_t begin) {
 }
 
 Value Builder::array_value(std::uint32_t begin) {
-  Value v;
-  v.kind_ = ValueKind::Array;
-  v.begin_ = begin;
-  v.end_ = begin;
+  Value v = spanned(ValueKind::Array, {begin, begin});
   v.payload_.array = &storage_->arrays.emplace_back();
   return v;
 }
@@ -101,10 +91,7 @@ Table& Builder::new_table(std::uint8_t flags) {
 }
 
 Value Builder::table_value(ValueKind kind, Table& table, base::Span span) {
-  Value v;
-  v.kind_ = kind;
-  v.begin_ = offset(span.begin);
-  v.end_ = offset(span.end);
+  Value v = spanned(kind, span);
   v.payload_.table = &table;
   return v;
 }

@@ -79,6 +79,8 @@ class Builder {
                                                       std::span<const KeySegment> path);
 
  private:
+  // A value of `kind` over `span`, its payload still to be set.
+  static Value spanned(ValueKind kind, base::Span span);
   Table& new_table(std::uint8_t flags);
   Value table_value(ValueKind kind, Table& table, base::Span span);
   // The entry of `key` in `table`, or nullptr; fills `probe` for a later add_entry.

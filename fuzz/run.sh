@@ -3,8 +3,9 @@
 # seed corpora (BUILD_DIR/fuzz-corpus/<target>), so the repository is never written to.
 # Usage: sh fuzz/run.sh BUILD_DIR SECONDS [TARGET...]    (default: every target)
 # Fails when a target finds a crash, a leak, a timeout or runs out of memory; the input
-# is left in BUILD_DIR/fuzz-artifacts/<target>/. FUZZ_SEED, when set, fixes libFuzzer's
-# random seed, so that a run repeats the mutations of an earlier one.
+# is left in BUILD_DIR/fuzz-artifacts/<target>/. The scratch corpora grow from run to run;
+# FUZZ_SEED, when set, fixes libFuzzer's random seed and starts from the seeds alone, so
+# that a run repeats the mutations of an earlier one.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "${1:?usage: run.sh BUILD_DIR SECONDS [TARGET...]}" && pwd)
@@ -40,6 +41,7 @@ for target in $targets; do
   work="$build_dir/fuzz-corpus/$target"
   artifacts="$build_dir/fuzz-artifacts/$target"
   log="$build_dir/fuzz-logs/$target.log"
+  if [ -n "${FUZZ_SEED:-}" ]; then rm -rf "$work"; fi
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
   cp "$seeds"/* "$work"/
   dict="$build_dir/fuzz-logs/$target.dict"

@@ -1,11 +1,12 @@
 #include <algorithm>
+#include <memory>
 
 #include "decoder.h"
 
 namespace zip {
 namespace {
 
-constexpr std::size_t chunk_size = std::size_t{64} * 1024;
+constexpr std::size_t max_chunk_size = std::size_t{64} * 1024;
 
 }  // namespace
 
@@ -30,8 +31,14 @@ base::Result<std::size_t, base::IoError> CompressedSource::read_into(std::span<c
 }
 
 base::Result<std::string_view, base::IoError> CompressedSource::next() {
-  if (!chunk_) chunk_ = std::make_unique<char[]>(chunk_size);
-  auto got = read_into(std::span(chunk_.get(), chunk_size));
+  if (!chunk_) {
+    // No larger than the data, and left uninitialized: a small entry touches a page or
+    // two, not sixteen.
+    chunk_size_ =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(remaining(), 1, max_chunk_size));
+    chunk_ = std::make_unique_for_overwrite<char[]>(chunk_size_);
+  }
+  auto got = read_into(std::span(chunk_.get(), chunk_size_));
   if (!got) return base::Unexpected(std::move(got).error());
   return std::string_view(chunk_.get(), *got);
 }

@@ -35,6 +35,7 @@ class CompressedSource {
   std::uint64_t limit_;
   bool ended_ = false;
   std::unique_ptr<char[]> chunk_;
+  std::size_t chunk_size_ = 0;
 };
 
 // The one buffer the entry is decoded into. Grows geometrically; keeps the CRC-32 of

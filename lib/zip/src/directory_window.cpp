@@ -24,7 +24,10 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::bytes(std::uint64
     if (offset >= start_ && offset - start_ < filled_) {
       kept = filled_ - static_cast<std::size_t>(offset - start_);
     }
-    const std::size_t needed = length > capacity ? max_capacity : capacity;
+    // No larger than what the file holds from here: a small archive's directory is read
+    // into a buffer of its own size.
+    const auto needed = static_cast<std::size_t>(std::min<std::uint64_t>(
+        length > capacity ? max_capacity : capacity, file_.size() - offset));
     if (capacity_ < needed) {
       std::unique_ptr<char[]> bigger(new (std::nothrow) char[needed]);
       if (!bigger) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));

@@ -2,34 +2,15 @@
 // looking up every label once.
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <string_view>
 
 #include "base/text_sink.h"
 #include "fluent/parser.h"
+#include "label_keys.h"
 #include "message_registry.h"
 #include "resources/builtin.h"
 
 namespace {
-
-constexpr std::array<std::string_view, 18> keys = {"unexpected_error",
-                                                   "license_id_field",
-                                                   "hardware_id_field",
-                                                   "system_uuid_field",
-                                                   "license_start_field",
-                                                   "support_start_field",
-                                                   "support_stop_field",
-                                                   "user_name_field",
-                                                   "user_code_field",
-                                                   "product_name_field",
-                                                   "product_code_field",
-                                                   "bargain_code_field",
-                                                   "major_release_field",
-                                                   "edition_field",
-                                                   "license_type_field",
-                                                   "license_metrics_list_field",
-                                                   "license_product_type_field",
-                                                   "valid_thru_field"};
 
 void parse_builtins(benchmark::State& state) {
   for (auto _ : state) {
@@ -45,7 +26,7 @@ void register_and_look_up_all(benchmark::State& state) {
     i18n::MessageRegistry registry([] { return std::string("ru-RU"); }, diagnostics);
     (void)registry.register_resource("en", resources::english);
     (void)registry.register_resource("ru", resources::russian);
-    for (std::string_view key : keys)
+    for (std::string_view key : bench::label_keys)
       benchmark::DoNotOptimize(registry.lookup_message(key, nullptr));
   }
 }

@@ -5,6 +5,7 @@ Deterministic (fixed timestamps, fixed compressor levels): running it again give
 files. Inputs that once crashed a target are kept beside them as regression-* files, which
 this script leaves alone. Needs the zstd command for the method-93 package.
 """
+import importlib.util
 import io
 import pathlib
 import struct
@@ -17,32 +18,17 @@ HERE = pathlib.Path(__file__).resolve().parent
 CORPUS = HERE / "corpus"
 STAMP = (2024, 2, 1, 0, 0, 0)
 
-RECORD = """\
-hid = "ab-cd-12"
-system_uuid = "6f1c2a9e-3b7d-4e21-9c55-0d8e7f6a1b23"
-lid = "{7C9E6679-7425-40DE-944B-E07FC1F90AE7}"
-license_start = "2024-02-01"
-support_start = "2024-02-01"
-support_stop = "2025-01-31"
-user_name = "Иван Petrov"
-user_code = "cust-7"
-product_name = "Example Suite"
-product_code = "eps-ent"
-bargain_code = "deal-42"
-major_release = 10
-minor_release = 12
-edition = "enterprise"
-license_type = "subscription"
-product_type = "server"
-valid_thru = "0999-12-31"
 
-[metrics]
-users = 10
-Cores = inf
-api-calls = 5
-zero = 0
-max = 4294967294
-"""
+def _load_e2e_fixtures():
+    """The end-to-end fixture script, whose full record seeds the record targets too."""
+    path = HERE.parent / "tests" / "e2e" / "fixtures" / "make_fixtures.py"
+    spec = importlib.util.spec_from_file_location("make_fixtures", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+RECORD = _load_e2e_fixtures().FULL
 
 MINIMAL = """\
 lid = "urn:uuid:00000000-0000-4000-8000-000000000000"

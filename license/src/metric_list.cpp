@@ -62,12 +62,6 @@ void MetricList::push_back(std::string_view name, std::uint32_t limit) {
   }
 }
 
-std::string_view MetricList::name(const Slot& slot) const {
-  const std::size_t in_source = source_size();
-  if (slot.offset < in_source) return std::string_view(*source_).substr(slot.offset, slot.size);
-  return std::string_view(copied_names_).substr(slot.offset - in_source, slot.size);
-}
-
 char* MetricList::name_bytes(const Slot& slot) {
   const std::size_t in_source = source_size();
   if (slot.offset < in_source) return source_->data() + slot.offset;

@@ -97,19 +97,32 @@ class MetricList::Iterator {
   LicenseMetric operator*() const { return (*list_)[index_]; }
   Iterator& operator++() {
     ++index_;
+    // Sorted, the names lie all over the record text: asking for the one some steps
+    // ahead lets the cache misses of a long walk overlap instead of queueing up.
+    if (index_ + prefetch_distance < list_->size()) {
+      __builtin_prefetch(list_->name(list_->slots_[index_ + prefetch_distance]).data());
+    }
     return *this;
   }
   Iterator operator++(int) {
     Iterator before = *this;
-    ++index_;
+    ++*this;
     return before;
   }
   friend bool operator==(const Iterator&, const Iterator&) = default;
 
  private:
+  static constexpr std::size_t prefetch_distance = 16;
+
   const MetricList* list_ = nullptr;
   std::size_t index_ = 0;
 };
+
+inline std::string_view MetricList::name(const Slot& slot) const {
+  const std::size_t in_source = source_size();
+  if (slot.offset < in_source) return {source_->data() + slot.offset, slot.size};
+  return {copied_names_.data() + (slot.offset - in_source), slot.size};
+}
 
 inline MetricList::Iterator MetricList::begin() const { return {this, 0}; }
 inline MetricList::Iterator MetricList::end() const { return {this, slots_.size()}; }

@@ -54,40 +54,49 @@ bool has_signature(std::string_view bytes, std::size_t at, std::uint32_t signatu
 Error io_failure(base::IoError error) { return Error(error); }
 
 // Searches backwards from the last place an end record fits; the first match wins and
-// its comment must be there in full.
+// its comment must be there in full. The span is read from the end in windows of a page
+// rather than in one read of 64 KiB: a fresh page costs more than a read here, and most
+// archives end in their record. Windows overlap by a record's length less one byte, so
+// every candidate has its whole record at hand.
 base::Result<EndRecord, Error> find_end_record(const FileView& file) {
   if (file.size() < format::end_record_length)
     return base::Unexpected(Error(Detail::InvalidZipHeader));
   const std::uint64_t first =
       file.size() - std::min<std::uint64_t>(file.size(), format::end_record_search_span);
-  std::array<char, format::end_record_search_span> tail;
-  const auto length = static_cast<std::size_t>(file.size() - first);
-  if (auto read = file.read_exact(first, std::span(tail.data(), length)); !read) {
-    return base::Unexpected(io_failure(std::move(read).error()));
-  }
-  const std::string_view bytes(tail.data(), length);
+  constexpr std::size_t window_size = 4096;
+  std::array<char, window_size> window;
   // memrchr finds the candidates' first byte with vector instructions, so a long
   // archive comment does not cost a byte-by-byte scan on every run.
   constexpr char signature_first_byte = static_cast<char>(format::end_record_signature & 0xFF);
-  std::size_t candidates = length - format::end_record_length + 1;
-  while (const void* hit = ::memrchr(bytes.data(), signature_first_byte, candidates)) {
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
-    candidates = at;
-    if (!has_signature(bytes, at, format::end_record_signature)) continue;
-    LeCursor cursor(bytes.substr(at + 4));
-    EndRecord record;
-    record.disk_number = cursor.u16();
-    record.directory_disk = cursor.u16();
-    record.entries_on_disk = cursor.u16();
-    record.entries_total = cursor.u16();
-    record.directory_size = cursor.u32();
-    record.directory_offset = cursor.u32();
-    const std::uint16_t comment_length = cursor.u16();
-    record.position = first + at;
-    if (cursor.remaining() < comment_length) {
-      return base::Unexpected(io_failure(base::IoError::unexpected_eof()));
+  for (std::uint64_t high = file.size();;) {
+    const std::uint64_t low = std::max(first, high - std::min<std::uint64_t>(high, window_size));
+    const auto length = static_cast<std::size_t>(high - low);
+    if (auto read = file.read_exact(low, std::span(window.data(), length)); !read) {
+      return base::Unexpected(io_failure(std::move(read).error()));
     }
-    return record;
+    const std::string_view bytes(window.data(), length);
+    std::size_t candidates = length - format::end_record_length + 1;
+    while (const void* hit = ::memrchr(bytes.data(), signature_first_byte, candidates)) {
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
+      candidates = at;
+      if (!has_signature(bytes, at, format::end_record_signature)) continue;
+      LeCursor cursor(bytes.substr(at + 4, format::end_record_length - 4));
+      EndRecord record;
+      record.disk_number = cursor.u16();
+      record.directory_disk = cursor.u16();
+      record.entries_on_disk = cursor.u16();
+      record.entries_total = cursor.u16();
+      record.directory_size = cursor.u32();
+      record.directory_offset = cursor.u32();
+      const std::uint16_t comment_length = cursor.u16();
+      record.position = low + at;
+      if (file.size() - (record.position + format::end_record_length) < comment_length) {
+        return base::Unexpected(io_failure(base::IoError::unexpected_eof()));
+      }
+      return record;
+    }
+    if (low == first) break;
+    high = low + format::end_record_length - 1;
   }
   return base::Unexpected(Error(Detail::NoEndRecord));
 }

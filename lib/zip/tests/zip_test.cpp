@@ -350,6 +350,18 @@ TEST(ArchiveOpen, ReadsOrdinaryVariations) {
       {"comment holding an end record signature wins backwards",
        build_with([](Archive& a) { a.comment = "PK\x05\x06" + std::string(30, '\0'); }),
        "entry: specified file not found in archive"},
+      // The end is searched a page at a time: records at and across the seams are found.
+      {"comment ending the first page", build_with([](Archive& a) { a.comment.assign(4074, 'c'); }),
+       ok},
+      {"record across the first seam", build_with([](Archive& a) { a.comment.assign(4075, 'c'); }),
+       ok},
+      {"record just past the first seam",
+       build_with([](Archive& a) { a.comment.assign(4076, 'c'); }), ok},
+      {"record two pages back", build_with([](Archive& a) { a.comment.assign(8170, 'c'); }), ok},
+      {"signature in the comment across the first seam wins backwards", build_with([](Archive& a) {
+         a.comment = "PK\x05\x06" + std::string(18, '\0') + std::string(4080, 'c');
+       }),
+       "entry: specified file not found in archive"},
       {"empty archive", zip_test::build(Archive{}), "entry: specified file not found in archive"},
       {"central name differs from the local one",
        build_with([](Archive& a) { a.entries[0].local_name = "somethingelse.txt"; }), ok},

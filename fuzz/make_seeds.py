@@ -5,9 +5,9 @@ Deterministic (fixed timestamps, fixed compressor levels): running it again give
 files. Inputs that once crashed a target are kept beside them as regression-* files, which
 this script leaves alone. Needs the zstd command for the method-93 package.
 """
-import importlib.util
 import io
 import pathlib
+import runpy
 import struct
 import subprocess
 import warnings
@@ -19,33 +19,11 @@ CORPUS = HERE / "corpus"
 STAMP = (2024, 2, 1, 0, 0, 0)
 
 
-def _load_e2e_fixtures():
-    """The end-to-end fixture script, whose full record seeds the record targets too."""
-    path = HERE.parent / "tests" / "e2e" / "fixtures" / "make_fixtures.py"
-    spec = importlib.util.spec_from_file_location("make_fixtures", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-RECORD = _load_e2e_fixtures().FULL
-
-MINIMAL = """\
-lid = "urn:uuid:00000000-0000-4000-8000-000000000000"
-license_start = " 2024 - 1 - 5 "
-user_name = "u"
-user_code = ""
-product_name = "p"
-product_code = "c"
-bargain_code = "b"
-major_release = 3
-minor_release = 0
-edition = "e"
-license_type = "t"
-product_type = "x"
-valid_thru = +inf
-metrics = {}
-"""
+# The records of the end-to-end fixtures seed the record targets too.
+_FIXTURES = runpy.run_path(str(HERE.parent / "tests" / "e2e" / "fixtures" / "make_fixtures.py"))
+RECORD = _FIXTURES["FULL"]
+# The smallest record that reads: the fixtures' minimal one without its support start.
+MINIMAL = _FIXTURES["MINIMAL"].replace('support_start = "2024-01-15"\n', "")
 
 BASE = MINIMAL.replace('lid = "urn:uuid:00000000-0000-4000-8000-000000000000"\n', "")
 

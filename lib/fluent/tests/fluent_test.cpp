@@ -249,3 +249,39 @@ TEST(FormatNumber, DecimalForms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every truncation and many single-byte changes of one rich resource: each gives a tree
+// and errors, and every message formats; never a crash (this pays off under sanitizers).
+TEST(ParseResource, DamagedInputNeverBreaksParserOrFormatter) {
+  const std::string valid =
+      "# c\n## g\n### r\n-t = T\n    .a = {$x ->\n        [one] 1\n       *[other] {\"\\u0041\"}\n"
+      "    }\nm = {-t.a ->\n  [x] {m2}\n *[y] {FUN(1, n: \"s\")} {-t(k: 2.5)}\n}\n"
+      "m2 =\n    multi\n    line {$v}\n    .attr = A\n";
+  ASSERT_EQ(errors_text(fluent::parse_resource(valid).errors), "");
+  const auto exercise = [](std::string_view source) {
+    fluent::ParseResult parsed = fluent::parse_resource(source);
+    fluent::Bundle bundle({"en"});
+    std::vector<std::string> ids;
+    for (const fluent::Entry& e : parsed.resource.body) {
+      if (const auto* m = std::get_if<fluent::Message>(&e)) ids.push_back(m->id);
+    }
+    (void)bundle.add_resource(std::move(parsed.resource));
+    for (const std::string& id : ids) {
+      const fluent::Message* m = bundle.get_message(id);
+      std::vector<fluent::FormatError> errors;
+      if (m != nullptr && m->value) (void)bundle.format_pattern(*m->value, nullptr, errors);
+    }
+  };
+  for (std::size_t n = 0; n <= valid.size(); ++n) exercise(std::string_view(valid).substr(0, n));
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    for (const char c : "{}[]*.-$\"\\\n\r x0\xFF"sv) {
+      std::string damaged = valid;
+      damaged[i] = c;
+      exercise(damaged);
+    }
+  }
+}
+
+}  // namespace

@@ -248,10 +248,6 @@ TEST(FormatNumber, DecimalForms) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Every truncation and many single-byte changes of one rich resource: each gives a tree
 // and errors, and every message formats; never a crash (this pays off under sanitizers).
 TEST(ParseResource, DamagedInputNeverBreaksParserOrFormatter) {

@@ -16,7 +16,7 @@ RUN_CLANG_TIDY ?= run-clang-tidy-14
 CMAKE_FLAGS ?=
 
 .PHONY: all bootstrap build run test test-sanitize bench fuzz fuzz-build format lint lint-format \
-  lint-tidy package
+  lint-tidy package startup-order
 
 all: build
 
@@ -47,6 +47,15 @@ bench: bootstrap
 	  -DLS_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	./bench/run.sh $(BENCH_DIR)
+
+# Records which functions a short run of the Release binary executes, for the linker to
+# lay them out together (see scripts/make_startup_order.py). Commit the new list.
+startup-order: bootstrap
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF \
+	  -DLS_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target license-summary
+	python3 scripts/make_startup_order.py $(BENCH_DIR)/license-summary examples/license.zip \
+	  src/main/startup-order.txt
 
 # libFuzzer targets under clang, ASan and UBSan; each runs FUZZ_SECONDS on its seeds.
 fuzz-build: bootstrap

@@ -6,6 +6,7 @@ set -eu
 packages="
 cmake
 g++
+lld
 make
 pkg-config
 zlib1g-dev
@@ -26,6 +27,7 @@ unzip
 bzip2
 zstd
 time
+valgrind
 "
 
 missing=""

@@ -1,8 +1,24 @@
 #include "license/license_date.h"
 
-#include <cstdio>
+#include <cstdint>
 
 namespace license {
+namespace {
+
+// Decimal digits of `value`, zero-padded to `width`. A hand-written loop: the
+// printf family would be the largest code of a whole run.
+void append_padded(std::string& text, std::uint32_t value, std::size_t width) {
+  char digits[10];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (count < width) text.append(width - count, '0');
+  while (count != 0) text += digits[--count];
+}
+
+}  // namespace
 
 LicenseDate LicenseDate::latest() {
   return LicenseDate(date::days_from_civil({date::max_year, 12, 31}));
@@ -23,13 +39,16 @@ std::string format_license_date(LicenseDate date) {
   if (date == LicenseDate::latest()) return "UNLIMITED";
   if (date == LicenseDate::earliest()) return std::string();
   const date::CivilDate civil = date.civil();
-  const bool plain_year = civil.year >= 0 && civil.year <= 9999;
-  // Day and month take two characters each, the year at most seven ("-262144").
-  char text[16];
-  const int length =
-      std::snprintf(text, sizeof text, plain_year ? "%02d-%02d-%04d" : "%02d-%02d-%+05d",
-                    int{civil.day}, int{civil.month}, int{civil.year});
-  return std::string(text, static_cast<std::size_t>(length));
+  // "DD-MM-YYYY"; a year outside 0 to 9999 has a sign and at least four digits.
+  std::string text;
+  append_padded(text, civil.day, 2);
+  text += '-';
+  append_padded(text, civil.month, 2);
+  text += '-';
+  if (civil.year < 0 || civil.year > 9999) text += civil.year < 0 ? '-' : '+';
+  const auto magnitude = static_cast<std::uint32_t>(civil.year < 0 ? -civil.year : civil.year);
+  append_padded(text, magnitude, 4);
+  return text;
 }
 
 }  // namespace license

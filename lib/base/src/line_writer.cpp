@@ -4,9 +4,10 @@
 
 namespace base {
 
-LineWriter::LineWriter(int fd, std::size_t chunk_size) : fd_(fd), chunk_size_(chunk_size) {
-  buffer_.reserve(chunk_size_);
-}
+// The buffer grows with the lines instead of being reserved up front: a short summary
+// then touches one page of memory, and a long one reaches its chunk size after a few
+// doublings and keeps that capacity.
+LineWriter::LineWriter(int fd, std::size_t chunk_size) : fd_(fd), chunk_size_(chunk_size) {}
 
 void LineWriter::line(std::initializer_list<std::string_view> parts) {
   if (failure_) return;

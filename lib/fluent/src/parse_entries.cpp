@@ -32,29 +32,24 @@ bool is_decisive(SyntaxError::Kind kind) {
   }
 }
 
-// The raw sequence of entries before comments are joined and attached: a blank
-// line between two entries keeps them apart.
-struct BlankLines {};
-using RawEntry = std::variant<Entry, BlankLines>;
+// Builds the body as entries arrive: joins adjacent comment lines of one level and
+// attaches a "#" comment to the message or term right below it, as the Fluent syntax's
+// AST construction does. A blank line between two entries keeps them apart.
+class BodyAssembler {
+ public:
+  explicit BodyAssembler(std::vector<Entry>& body) : body_(body) {}
 
-// Joins adjacent comment lines of one level and attaches a "#" comment to the
-// message or term right below it, as the Fluent syntax's AST construction does.
-std::vector<Entry> assemble(std::vector<RawEntry> raw) {
-  std::vector<Entry> body;
-  bool previous_adjacent = false;  // body.back() came right before this item
-  for (RawEntry& item : raw) {
-    if (std::holds_alternative<BlankLines>(item)) {
-      previous_adjacent = false;
-      continue;
-    }
-    Entry& entry = std::get<Entry>(item);
+  void blank_lines() { previous_adjacent_ = false; }
+
+  void add(Entry entry) {
     Comment* previous =
-        previous_adjacent && !body.empty() ? std::get_if<Comment>(&body.back()) : nullptr;
+        previous_adjacent_ && !body_.empty() ? std::get_if<Comment>(&body_.back()) : nullptr;
+    previous_adjacent_ = true;
     if (auto* comment = std::get_if<Comment>(&entry);
         comment != nullptr && previous != nullptr && previous->level == comment->level) {
       previous->content += '\n';
       previous->content += comment->content;
-      continue;
+      return;
     }
     if (previous != nullptr && previous->level == Comment::Level::Comment) {
       std::optional<std::string>* slot = nullptr;
@@ -62,20 +57,36 @@ std::vector<Entry> assemble(std::vector<RawEntry> raw) {
       if (auto* t = std::get_if<Term>(&entry)) slot = &t->comment;
       if (slot != nullptr) {
         *slot = std::move(previous->content);
-        body.pop_back();
+        body_.pop_back();
       }
     }
-    body.push_back(std::move(entry));
-    previous_adjacent = true;
+    body_.push_back(std::move(entry));
   }
-  return body;
+
+ private:
+  std::vector<Entry>& body_;
+  bool previous_adjacent_ = false;  // body_.back() came right before the next entry
+};
+
+// Lines that start with something other than a blank or a line break: about one per
+// entry, so the body is allocated once instead of growing by doubling.
+std::size_t count_entry_lines(std::string_view source) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < source.size();) {
+    if (source[at] != ' ' && source[at] != '\n' && source[at] != '\r') ++count;
+    const std::size_t line_end = source.find('\n', at);
+    if (line_end == std::string_view::npos) break;
+    at = line_end + 1;
+  }
+  return count;
 }
 
 }  // namespace
 
 ParseResult Parser::parse() {
   ParseResult result;
-  std::vector<RawEntry> raw;
+  result.resource.body.reserve(count_entry_lines(src_));
+  BodyAssembler body(result.resource.body);
   while (!at_end()) {
     const std::size_t start = pos_;
     bool blank_lines = false;
@@ -89,7 +100,7 @@ ParseResult Parser::parse() {
       blank_lines = true;
     }
     if (blank_lines) {
-      raw.emplace_back(BlankLines{});
+      body.blank_lines();
       continue;
     }
     furthest_.reset();
@@ -97,16 +108,15 @@ ParseResult Parser::parse() {
     too_deep_ = false;
     depth_ = 0;
     if (std::optional<Entry> e = entry()) {
-      raw.emplace_back(std::move(*e));
+      body.add(std::move(*e));
       continue;
     }
     pos_ = start;
     Junk j = junk(start);
     result.errors.push_back(
         furthest_.value_or(SyntaxError(SyntaxError::Kind::ExpectedEntry, {}, {start, start + 1})));
-    raw.emplace_back(Entry(std::move(j)));
+    body.add(Entry(std::move(j)));
   }
-  result.resource.body = assemble(std::move(raw));
   return result;
 }
 

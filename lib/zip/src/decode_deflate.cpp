@@ -57,17 +57,21 @@ base::Result<void, base::IoError> decode_deflate(CompressedSource& in, OutputBuf
     const auto room = static_cast<uInt>(std::min<std::size_t>(space->size(), UINT_MAX));
     z.next_out = reinterpret_cast<Bytef*>(space->data());
     z.avail_out = room;
-    const int rc = inflate(&z, Z_NO_FLUSH);
-    out.commit(room - z.avail_out);
+    const uInt input_before = z.avail_in;
+    // Z_FINISH: a stream that ends within this call needs no 32 KiB sliding window (a
+    // small entry is then decoded without one); one that does not goes on as usual.
+    const int rc = inflate(&z, Z_FINISH);
+    const uInt produced = room - z.avail_out;
+    out.commit(produced);
     switch (rc) {
       case Z_STREAM_END:
         return {};
       case Z_OK:
         continue;
       case Z_BUF_ERROR:
-        // No progress without more input: a stream cut short simply ends here, and
-        // the checksum decides.
-        if (ended && z.avail_in == 0) return {};
+        // Z_FINISH reports every stop before the end so. No progress at the end of the
+        // input means a stream cut short: it simply ends here, and the checksum decides.
+        if (ended && z.avail_in == 0 && input_before == 0 && produced == 0) return {};
         continue;
       default:
         return base::Unexpected(failure(rc));

@@ -49,7 +49,7 @@ base::Result<CentralDirectory, ArchiveError> CentralDirectory::read(
     directory.names_.reserve(static_cast<std::size_t>(count));
   }
 
-  DirectoryWindow window(file);
+  DirectoryWindow window(file, location.end_record_position);
   std::string scratch;
   std::uint64_t at = location.directory_start;
   for (std::uint64_t i = 0; i < count; ++i) {

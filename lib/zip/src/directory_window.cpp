@@ -9,7 +9,8 @@
 
 namespace zip {
 
-DirectoryWindow::DirectoryWindow(const FileView& file) : file_(file) {}
+DirectoryWindow::DirectoryWindow(const FileView& file, std::uint64_t expected_end)
+    : file_(file), expected_end_(expected_end) {}
 
 base::Result<std::string_view, base::IoError> DirectoryWindow::bytes(std::uint64_t offset,
                                                                      std::size_t length) {
@@ -24,10 +25,12 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::bytes(std::uint64
     if (offset >= start_ && offset - start_ < filled_) {
       kept = filled_ - static_cast<std::size_t>(offset - start_);
     }
-    // No larger than what the file holds from here: a small archive's directory is read
-    // into a buffer of its own size.
-    const auto needed = static_cast<std::size_t>(std::min<std::uint64_t>(
-        length > capacity ? max_capacity : capacity, file_.size() - offset));
+    // No larger than the rest of the directory and than what the file holds from here:
+    // a small archive's directory is read into a buffer of its own size.
+    const std::uint64_t directory_left = expected_end_ > offset ? expected_end_ - offset : 0;
+    const auto needed = static_cast<std::size_t>(
+        std::min({std::uint64_t{length > capacity ? max_capacity : capacity},
+                  std::max<std::uint64_t>(length, directory_left), file_.size() - offset}));
     if (capacity_ < needed) {
       std::unique_ptr<char[]> bigger(new (std::nothrow) char[needed]);
       if (!bigger) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));

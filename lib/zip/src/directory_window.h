@@ -19,7 +19,10 @@ class DirectoryWindow {
   static constexpr std::size_t capacity = std::size_t{64} * 1024;
   static constexpr std::size_t max_capacity = std::size_t{256} * 1024;
 
-  explicit DirectoryWindow(const FileView& file);
+  // The buffer is sized for a directory that ends at `expected_end` (where the end
+  // record lies), so that a long archive comment after it is not buffered; reads past
+  // that point still work.
+  DirectoryWindow(const FileView& file, std::uint64_t expected_end);
 
   // The `length` bytes at file offset `offset` (length <= max_capacity), read into the
   // buffer if they are not there yet. Fails if the file ends first. The view stays
@@ -28,6 +31,7 @@ class DirectoryWindow {
 
  private:
   const FileView& file_;
+  std::uint64_t expected_end_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::uint64_t start_ = 0;  // file offset of buffer_[0]

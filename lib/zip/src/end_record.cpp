@@ -65,9 +65,11 @@ base::Result<EndRecord, Error> find_end_record(const FileView& file) {
       file.size() - std::min<std::uint64_t>(file.size(), format::end_record_search_span);
   constexpr std::size_t window_size = 4096;
   std::array<char, window_size> window;
-  // memrchr finds the candidates' first byte with vector instructions, so a long
-  // archive comment does not cost a byte-by-byte scan on every run.
-  constexpr char signature_first_byte = static_cast<char>(format::end_record_signature & 0xFF);
+  // memrchr looks for the signature's third byte (0x05) with vector instructions. It is
+  // rare in text, so a long archive comment costs one scan rather than a check at each
+  // "P" (one byte in 26 of a comment in capitals).
+  constexpr std::size_t key_offset = 2;
+  constexpr char signature_key = static_cast<char>((format::end_record_signature >> 16) & 0xFF);
   for (std::uint64_t high = file.size();;) {
     const std::uint64_t low = std::max(first, high - std::min<std::uint64_t>(high, window_size));
     const auto length = static_cast<std::size_t>(high - low);
@@ -76,8 +78,9 @@ base::Result<EndRecord, Error> find_end_record(const FileView& file) {
     }
     const std::string_view bytes(window.data(), length);
     std::size_t candidates = length - format::end_record_length + 1;
-    while (const void* hit = ::memrchr(bytes.data(), signature_first_byte, candidates)) {
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
+    while (const void* hit = ::memrchr(bytes.data() + key_offset, signature_key, candidates)) {
+      const auto at =
+          static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data()) - key_offset;
       candidates = at;
       if (!has_signature(bytes, at, format::end_record_signature)) continue;
       LeCursor cursor(bytes.substr(at + 4, format::end_record_length - 4));

@@ -24,18 +24,16 @@ base::Result<void, OverrideError> Bundle::add_resource(Resource resource) {
   std::vector<Clash> clashes;
   for (Entry& entry : resource.body) {
     if (auto* message = std::get_if<Message>(&entry)) {
-      if (messages_.contains(message->id)) {
+      if (messages_.contains(std::string_view(message->id))) {
         clashes.push_back({Clash::EntryKind::Message, message->id});
       } else {
-        std::string id = message->id;
-        messages_.emplace(std::move(id), std::move(*message));
+        messages_.insert(std::move(*message));
       }
     } else if (auto* term = std::get_if<Term>(&entry)) {
-      if (terms_.contains(term->id)) {
+      if (terms_.contains(std::string_view(term->id))) {
         clashes.push_back({Clash::EntryKind::Term, term->id});
       } else {
-        std::string id = term->id;
-        terms_.emplace(std::move(id), std::move(*term));
+        terms_.insert(std::move(*term));
       }
     }
   }
@@ -45,12 +43,12 @@ base::Result<void, OverrideError> Bundle::add_resource(Resource resource) {
 
 const Message* Bundle::get_message(std::string_view id) const {
   const auto it = messages_.find(id);
-  return it == messages_.end() ? nullptr : &it->second;
+  return it == messages_.end() ? nullptr : &*it;
 }
 
 const Term* Bundle::get_term(std::string_view id) const {
   const auto it = terms_.find(id);
-  return it == terms_.end() ? nullptr : &it->second;
+  return it == terms_.end() ? nullptr : &*it;
 }
 
 std::string Bundle::format_pattern(const Pattern& pattern, const Arguments* arguments,

@@ -12,7 +12,9 @@ namespace {
 // destroying the tree stay far from the end of the stack.
 constexpr std::size_t max_nesting = 50;
 
-void append_text(std::vector<PatternElement>& out, std::string_view text) {
+// Joins `text` to the last element when that is text; otherwise it becomes a new
+// element, keeping its buffer (a one-line message's text is never copied).
+void append_text(std::vector<PatternElement>& out, std::string text) {
   if (text.empty()) return;
   if (!out.empty()) {
     if (auto* last = std::get_if<TextElement>(&out.back())) {
@@ -20,7 +22,7 @@ void append_text(std::vector<PatternElement>& out, std::string_view text) {
       return;
     }
   }
-  out.push_back(TextElement{std::string(text)});
+  out.push_back(TextElement{std::move(text)});
 }
 
 }  // namespace
@@ -174,7 +176,7 @@ Pattern build_pattern(std::vector<RawElement> raw) {
       if (i > 0) append_text(out, std::string(indent->line_ends, '\n'));
       append_text(out, std::string(indent->width - common, ' '));
     } else if (auto* text = std::get_if<TextElement>(&raw[i])) {
-      append_text(out, text->value);
+      append_text(out, std::move(text->value));
     } else {
       out.emplace_back(std::move(std::get<Placeable>(raw[i])));
     }

@@ -1,7 +1,7 @@
 // Bundle: the messages and terms of one language, and the formatting of their patterns.
 #pragma once
 
-#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,8 +68,20 @@ class Bundle {
  private:
   std::vector<std::string> locales_;
   bool use_isolating_ = true;
-  std::map<std::string, Message, std::less<>> messages_;
-  std::map<std::string, Term, std::less<>> terms_;
+  // Entries ordered by their own id, so that no key is stored twice; looked up by a
+  // plain string_view.
+  struct ById {
+    using is_transparent = void;
+    static std::string_view id(std::string_view id) { return id; }
+    static std::string_view id(const Message& message) { return message.id; }
+    static std::string_view id(const Term& term) { return term.id; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return id(a) < id(b);
+    }
+  };
+  std::set<Message, ById> messages_;
+  std::set<Term, ById> terms_;
 };
 
 }  // namespace fluent

@@ -101,6 +101,18 @@ std::string build_with(const std::function<void(Archive&)>& change) {
   return zip_test::build(a);
 }
 
+// Letters from a fixed generator: they hardly compress, so their streams take several
+// of the decoders' 64 KiB input chunks.
+std::string noisy_text(std::size_t size) {
+  std::string s;
+  std::uint32_t state = 12345;
+  for (std::size_t i = 0; i < size; ++i) {
+    state = state * 1103515245U + 12345U;
+    s += static_cast<char>('A' + (state >> 16) % 26);
+  }
+  return s;
+}
+
 const std::string ok = "text: " + std::string(text);
 
 TEST(ArchiveError, RendersEveryKindAndDetail) {
@@ -541,9 +553,10 @@ TEST(ReadText, DecodesEveryMethod) {
     for (int i = 0; i < 20000; ++i) s += "line " + std::to_string(i) + " \xD0\x96\n";
     return s;
   }();
+  const std::string noisy = noisy_text(300000);
   for (const int method : {0, 8, 12, 93}) {
-    for (const std::string_view content :
-         {std::string_view(text), std::string_view(big), std::string_view()}) {
+    for (const std::string_view content : {std::string_view(text), std::string_view(big),
+                                           std::string_view(noisy), std::string_view()}) {
       SCOPED_TRACE(testing::Message() << "method " << method << ", " << content.size() << " bytes");
       EXPECT_EQ(outcome(zip_test::build(
                             one(entry("doc.txt", content, static_cast<std::uint16_t>(method)))),
@@ -593,6 +606,14 @@ TEST(ReadText, FailsWithTheDecoderText) {
       {"deflate garbage", with(8, [](Entry& e) { e.data = "\xFF\xFF\xFF\xFF"; }),
        "read: corrupt deflate stream"},
       {"deflate cut short", with(8, cut_to(10)), "read: Invalid checksum"},
+      {"deflate cut short after several input chunks",
+       [] {
+         Entry e = entry("doc.txt", noisy_text(300000), 8);
+         e.data.resize(e.data.size() / 2);
+         e.compressed_size = e.data.size();
+         return zip_test::build(one(e));
+       }(),
+       "read: Invalid checksum"},
       {"deflate trailing data ignored", with(8, append("trailing junk")), ok},
       {"deflate read only to its compressed size",
        with(8, [](Entry& e) { e.compressed_size -= 3; }), "read: Invalid checksum"},

@@ -1,5 +1,5 @@
 // ZSTD_createDCtx_advanced and ZSTD_customMem, exported by every build of libzstd 1.5.
-#define ZSTD_STATIC_LINKING_ONLY
+#define ZSTD_STATIC_LINKING_ONLY  // NOLINT(readability-identifier-naming): libzstd's name
 #include <zstd.h>
 
 #include <cstdint>

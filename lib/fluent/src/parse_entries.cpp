@@ -68,12 +68,15 @@ class BodyAssembler {
   bool previous_adjacent_ = false;  // body_.back() came right before the next entry
 };
 
-// Lines that start with something other than a blank or a line break: about one per
-// entry, so the body is allocated once instead of growing by doubling.
-std::size_t count_entry_lines(std::string_view source) {
+// Entries begin on lines that start with "#", "-" or a letter: counting those (up to a
+// bound, as comment lines join and a forged text could be all of them) lets the body be
+// allocated once rather than grow by doubling.
+std::size_t estimate_entries(std::string_view source) {
+  constexpr std::size_t most = 1024;
   std::size_t count = 0;
-  for (std::size_t at = 0; at < source.size();) {
-    if (source[at] != ' ' && source[at] != '\n' && source[at] != '\r') ++count;
+  for (std::size_t at = 0; at < source.size() && count < most;) {
+    const char c = source[at];
+    if (c == '#' || c == '-' || is_ascii_alpha(c)) ++count;
     const std::size_t line_end = source.find('\n', at);
     if (line_end == std::string_view::npos) break;
     at = line_end + 1;
@@ -85,7 +88,7 @@ std::size_t count_entry_lines(std::string_view source) {
 
 ParseResult Parser::parse() {
   ParseResult result;
-  result.resource.body.reserve(count_entry_lines(src_));
+  result.resource.body.reserve(estimate_entries(src_));
   BodyAssembler body(result.resource.body);
   while (!at_end()) {
     const std::size_t start = pos_;

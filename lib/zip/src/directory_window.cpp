@@ -26,8 +26,10 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::bytes(std::uint64
       kept = filled_ - static_cast<std::size_t>(offset - start_);
     }
     // No larger than the rest of the directory and than what the file holds from here:
-    // a small archive's directory is read into a buffer of its own size.
-    const std::uint64_t directory_left = expected_end_ > offset ? expected_end_ - offset : 0;
+    // a small archive's directory is read into a buffer of its own size. A directory
+    // that runs on past its expected end gets the full window from there.
+    const std::uint64_t directory_left =
+        expected_end_ > offset ? expected_end_ - offset : std::uint64_t{capacity};
     const auto needed = static_cast<std::size_t>(
         std::min({std::uint64_t{length > capacity ? max_capacity : capacity},
                   std::max<std::uint64_t>(length, directory_left), file_.size() - offset}));

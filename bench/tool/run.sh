@@ -15,10 +15,13 @@ for name in typical comment-64k entries-65535 \
             metrics-1e5-deflate metrics-1e5-zstd metrics-1e6-deflate metrics-1e6-zstd; do
   pkg="$corpus_dir/$name.zip"
   [ -f "$pkg" ] || continue
+  # A short run is a couple of milliseconds on a shared machine whose speed drifts:
+  # hundreds of interleaved runs keep its medians steady, at a second or two each.
   case $name in
-    metrics-1e6-*) runs=5 ;;
-    metrics-1e5-*) runs=10 ;;
-    *) runs=30 ;;
+    metrics-1e6-*) runs=10 ;;
+    metrics-1e5-*) runs=20 ;;
+    metrics-1e4-*) runs=60 ;;
+    *) runs=200 ;;
   esac
   echo "-- $name"
   case $name in

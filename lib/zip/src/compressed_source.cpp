@@ -11,7 +11,13 @@ constexpr std::size_t max_chunk_size = std::size_t{64} * 1024;
 }  // namespace
 
 CompressedSource::CompressedSource(const FileView& file, std::uint64_t offset, std::uint64_t limit)
-    : file_(file), offset_(offset), limit_(limit) {}
+    : file_(file), start_(offset), length_(limit), offset_(offset), limit_(limit) {}
+
+void CompressedSource::rewind() {
+  offset_ = start_;
+  limit_ = length_;
+  ended_ = false;
+}
 
 std::uint64_t CompressedSource::remaining() const {
   if (ended_) return 0;

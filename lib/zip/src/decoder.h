@@ -29,8 +29,13 @@ class CompressedSource {
   // At most this many bytes can still come.
   std::uint64_t remaining() const;
 
+  // Starts over from the first byte, for a decoder that reads the data twice.
+  void rewind();
+
  private:
   const FileView& file_;
+  std::uint64_t start_;
+  std::uint64_t length_;
   std::uint64_t offset_;
   std::uint64_t limit_;
   bool ended_ = false;
@@ -50,6 +55,8 @@ class OutputBuffer {
   base::Result<std::span<char>, base::IoError> space();
   // Takes the first `n` bytes of the last `space()` as decoded output.
   void commit(std::size_t n);
+  // Drops everything committed; the buffer keeps its size.
+  void clear();
 
   std::uint32_t crc32() const { return crc32_; }
   std::string take() &&;

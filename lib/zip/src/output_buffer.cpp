@@ -47,6 +47,11 @@ void OutputBuffer::commit(std::size_t n) {
   used_ += n;
 }
 
+void OutputBuffer::clear() {
+  used_ = 0;
+  crc32_ = 0;
+}
+
 std::string OutputBuffer::take() && {
   bytes_.resize(used_);
   return std::move(bytes_);

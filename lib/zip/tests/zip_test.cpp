@@ -603,6 +603,15 @@ TEST(ReadText, FailsWithTheDecoderText) {
        "read: Invalid checksum"},
       {"declared size too small", with(8, [](Entry& e) { e.uncompressed_size = 1; }), ok},
       {"declared size too large", with(12, [](Entry& e) { e.uncompressed_size = 0xFFFFFFFE; }), ok},
+      {"zstd larger than declared", with(93, [](Entry& e) { e.uncompressed_size = 5; }), ok},
+      {"zstd larger than declared, then corrupt",
+       with(93,
+            [](Entry& e) {
+              e.uncompressed_size = 5;
+              e.data.resize(e.data.size() - 2);
+              e.compressed_size = e.data.size();
+            }),
+       "read: incomplete frame"},
       {"deflate garbage", with(8, [](Entry& e) { e.data = "\xFF\xFF\xFF\xFF"; }),
        "read: corrupt deflate stream"},
       {"deflate cut short", with(8, cut_to(10)), "read: Invalid checksum"},

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Times whole commands side by side: runs them in turn (A B C A B C ...) after a warm-up,
+"""Times whole commands side by side: runs them in turn (A B C, B C A, C A B, ...) after a warm-up,
 then prints each command's median wall time, the ratio of medians to the first command
 of the group, and its peak resident memory (measured once more, untimed, under GNU time,
 because a child forked from this interpreter starts with the interpreter's pages).
@@ -46,7 +46,11 @@ def main():
     peaks = {name: 0 for name, _ in named}
     codes = {name: set() for name, _ in named}
     for round_index in range(args.warmup + args.runs):
-        for name, argv in named:
+        # The order rotates from round to round: a command that always ran right after
+        # the same one would carry that one's after-effects (a large process's exit
+        # slowed whichever short run came next by a fifth here).
+        shift = round_index % len(named)
+        for name, argv in named[shift:] + named[:shift]:
             elapsed, code = run_once(argv)
             if round_index >= args.warmup:
                 times[name].append(elapsed)

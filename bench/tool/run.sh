@@ -24,13 +24,17 @@ for name in typical comment-64k entries-65535 \
     *) runs=200 ;;
   esac
   echo "-- $name"
+  # The floor is timed in a group of its own with the tool: whichever command ran right
+  # after `unzip -p` (a larger, dynamically linked process) was slowed by about a fifth
+  # here, which no order of three commands spreads fairly over two-millisecond runs.
   case $name in
     *-zstd)
       deflate="$corpus_dir/${name%-zstd}-deflate.zip"
-      $compare --runs $runs "tool=$tool -p $pkg" "tool-deflate=$tool -p $deflate" \
-        "unzip-deflate=unzip -p $deflate license.toml" ;;
+      $compare --runs $runs "tool=$tool -p $pkg" "tool-deflate=$tool -p $deflate" ;;
+    typical | comment-*)
+      $compare --runs $runs "tool=$tool -p $pkg" "floor=$floor"
+      $compare --runs $runs "tool=$tool -p $pkg" "unzip=unzip -p $pkg license.toml" ;;
     *)
-      $compare --runs $runs "tool=$tool -p $pkg" "floor=$floor" \
-        "unzip=unzip -p $pkg license.toml" ;;
+      $compare --runs $runs "tool=$tool -p $pkg" "unzip=unzip -p $pkg license.toml" ;;
   esac
 done

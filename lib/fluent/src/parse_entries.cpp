@@ -271,19 +271,17 @@ std::optional<std::string> Parser::identifier() {
     return std::nullopt;
   }
   const std::size_t start = pos_;
+  const auto is_identifier_char = [](char c) {
+    return is_ascii_alpha(c) || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  };
   ++pos_;
-  while (is_ascii_alpha(peek()) || (peek() >= '0' && peek() <= '9') || peek() == '_' ||
-         peek() == '-') {
-    ++pos_;
-  }
+  while (pos_ < src_.size() && is_identifier_char(src_[pos_])) ++pos_;
   return std::string(src_.substr(start, pos_ - start));
 }
 
 std::size_t Parser::char_end(std::size_t offset) const {
   return offset < src_.size() ? offset + base::decode_utf8(src_, offset).length : src_.size();
 }
-
-bool Parser::at_line_end() const { return peek() == '\n' || (peek() == '\r' && peek(1) == '\n'); }
 
 bool Parser::line_end() {
   if (at_end()) return true;

@@ -1,5 +1,6 @@
 // Patterns: inline and block text, placeables, and the dedenting of block lines.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -56,13 +57,28 @@ std::optional<Pattern> Parser::pattern() {
 // inline_text ::= text_char+ (anything but "{", "}" and a line end)
 bool Parser::inline_text(std::vector<RawElement>& out) {
   const std::size_t start = pos_;
-  while (!at_end() && peek() != '{' && peek() != '}' && !at_line_end()) ++pos_;
+  pos_ = text_end();
   if (pos_ == start) {
     if (peek() == '}') fail(SyntaxError::Kind::UnbalancedClosingBrace);
     return false;
   }
   out.emplace_back(TextElement{std::string(src_.substr(start, pos_ - start))});
   return true;
+}
+
+// Text makes up most of a resource, so it is scanned with memchr: to the end of the
+// line, then back to the first brace before it. A line feed's CR ends the text too.
+std::size_t Parser::text_end() const {
+  const char* const begin = src_.data() + pos_;
+  const char* const end = src_.data() + src_.size();
+  const auto find = [](const char* from, const char* to, char c) {
+    const void* hit = std::memchr(from, c, static_cast<std::size_t>(to - from));
+    return hit != nullptr ? static_cast<const char*>(hit) : to;
+  };
+  const char* const line_end = find(begin, end, '\n');
+  const char* stop = find(begin, find(begin, line_end, '{'), '}');
+  if (stop == line_end && line_end != end && line_end != begin && line_end[-1] == '\r') --stop;
+  return static_cast<std::size_t>(stop - src_.data());
 }
 
 // blank_block ::= (blank_inline? line_end)+, then the indent of the next line.

@@ -64,7 +64,9 @@ class Parser {
   char peek(std::size_t ahead = 0) const {
     return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0';
   }
-  bool at_line_end() const;
+  bool at_line_end() const { return peek() == '\n' || (peek() == '\r' && peek(1) == '\n'); }
+  // The end of the text characters from the cursor: the first "{", "}" or line end.
+  std::size_t text_end() const;
   // The end of the character at `offset`, so that no error detail cuts a UTF-8 sequence.
   std::size_t char_end(std::size_t offset) const;
   bool line_end();

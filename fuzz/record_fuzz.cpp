@@ -175,7 +175,7 @@ void check_error(const TomlReadError& error, std::string_view text,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::as_text(data, size);
   FixedRandomSource random;
-  auto record = license::read_license_record(std::string(text), random);
+  auto record = license::read_license_record(*base::LargeBuffer::copy_of(text), random);
   const auto document = toml::parse(text);
   if (!record) {
     check_error(record.error(), text, document);

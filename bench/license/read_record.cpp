@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/large_memory.h"
 #include "base/text_sink.h"
 #include "base/unique_fd.h"
 #include "license/license_data.h"
@@ -27,10 +28,14 @@ int main(int argc, char** argv) {
     std::perror("fstat");
     return 1;
   }
-  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  base::LargeBuffer text;
+  if (!text.reserve(static_cast<std::size_t>(info.st_size))) {
+    std::fputs("out of memory\n", stderr);
+    return 1;
+  }
   std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t got = read(fd.get(), text.data() + done, text.size() - done);
+  while (done < text.capacity()) {
+    const ssize_t got = read(fd.get(), text.data() + done, text.capacity() - done);
     if (got < 0) {
       std::perror("read");
       return 1;
@@ -38,7 +43,7 @@ int main(int argc, char** argv) {
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
-  text.resize(done);
+  text.set_size(done);
   auto record = license::read_license_record(std::move(text));
   if (!record) {
     std::fputs(base::to_string(record.error()).c_str(), stderr);

@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
   if (!entry) return fail(base::to_string(entry.error()));
   auto text = std::move(*entry).read_text();
   if (!text) return fail(base::to_string(text.error()));
-  if (!base::write_all(1, *text)) return 1;
+  if (!base::write_all(1, text->view())) return 1;
   return 0;
 }

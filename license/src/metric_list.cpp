@@ -30,22 +30,21 @@ MetricList::MetricList(std::initializer_list<LicenseMetric> metrics) {
   for (const LicenseMetric& m : metrics) push_back(m.name, m.limit);
 }
 
-MetricList::MetricList(std::string source)
-    : source_(std::make_unique<std::string>(std::move(source))) {}
+MetricList::MetricList(base::LargeBuffer source) : source_(std::move(source)) {}
 
 MetricList::MetricList(const MetricList& other)
-    : source_(other.source_ ? std::make_unique<std::string>(*other.source_) : nullptr),
-      copied_names_(other.copied_names_),
-      slots_(other.slots_) {}
+    : copied_names_(other.copied_names_), slots_(other.slots_) {
+  auto source = base::LargeBuffer::copy_of(other.source_.view());
+  if (!source) throw std::bad_alloc();
+  source_ = std::move(*source);
+}
 
 MetricList& MetricList::operator=(const MetricList& other) {
   if (this != &other) *this = MetricList(other);
   return *this;
 }
 
-std::string_view MetricList::source() const {
-  return source_ ? std::string_view(*source_) : std::string_view();
-}
+std::string_view MetricList::source() const { return source_.view(); }
 
 void MetricList::push_back(std::string_view name, std::uint32_t limit) {
   const std::uint32_t size = narrow(name.size());
@@ -64,7 +63,7 @@ void MetricList::push_back(std::string_view name, std::uint32_t limit) {
 
 char* MetricList::name_bytes(const Slot& slot) {
   const std::size_t in_source = source_size();
-  if (slot.offset < in_source) return source_->data() + slot.offset;
+  if (slot.offset < in_source) return source_.data() + slot.offset;
   return copied_names_.data() + (slot.offset - in_source);
 }
 

@@ -120,7 +120,7 @@ class RecordWalk {
 
 }  // namespace
 
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string entry_text,
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text,
                                                                        uuid::RandomSource& random) {
   // The metric list owns the text from here on, so that a million metric names cost no
   // copies: they stay byte ranges of it. Its address survives the moves of the list.
@@ -162,7 +162,7 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::stri
   return std::move(record);
 }
 
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string entry_text) {
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text) {
   uuid::SystemRandomSource random;
   return read_license_record(std::move(entry_text), random);
 }

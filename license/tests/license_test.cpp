@@ -267,7 +267,7 @@ license::LicenseDataSerialized record_with_metrics(license::MetricList metrics) 
 // Names inside the source stay its ranges and others are copied; both read back,
 // survive a move of the list, and a copy changes apart from its original.
 TEST(MetricList, KeepsSourceRangesAndCopiesOtherNames) {
-  license::MetricList list("a = 1\nb = 2\n"s);  // short enough to sit inside a std::string
+  license::MetricList list(*base::LargeBuffer::copy_of("a = 1\nb = 2\n"));
   const std::string_view source = list.source();
   list.push_back(source.substr(0, 1), 1);
   list.push_back("escaped"sv, 2);

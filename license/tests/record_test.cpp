@@ -78,11 +78,16 @@ class FailingSource final : public uuid::RandomSource {
   }
 };
 
+// The record text in the buffer the reader takes over.
+base::LargeBuffer buffer(std::string_view text) {
+  return std::move(*base::LargeBuffer::copy_of(text));
+}
+
 constexpr std::string_view fresh_id = "11111111-1111-4111-9111-111111111111";
 
 std::string read_error(std::string_view text) {
   FixedSource random;
-  const auto read = license::read_license_record(std::string(text), random);
+  const auto read = license::read_license_record(buffer(text), random);
   if (read) return "(read)";
   return base::to_string(read.error());
 }
@@ -273,7 +278,7 @@ TEST(ReadLicenseRecord, StructuralErrorsOfTheReaderEndTheirMessages) {
 
 TEST(ReadLicenseRecord, FullRecordReads) {
   FixedSource random;
-  auto read = license::read_license_record(std::string(full_record), random);
+  auto read = license::read_license_record(buffer(full_record), random);
   ASSERT_TRUE(read.has_value()) << base::to_string(read.error());
   const license::LicenseDataSerialized& r = *read;
   EXPECT_EQ(r.hid, "ab-cd-12");
@@ -399,7 +404,7 @@ TEST(ReadLicenseRecord, AcceptedValues) {
     std::string text = rest + std::string(c.lines);
     if (!has_metrics) text += "metrics = {}\n";
     FixedSource random;
-    const auto read = license::read_license_record(text, random);
+    const auto read = license::read_license_record(buffer(text), random);
     ASSERT_TRUE(read.has_value()) << base::to_string(read.error());
     c.check(*read);
   }
@@ -408,20 +413,20 @@ TEST(ReadLicenseRecord, AcceptedValues) {
 TEST(ReadLicenseRecord, FailingRandomSourceIsAnError) {
   FailingSource random;
   const std::string text = std::string(required_keys) + "metrics = {}\n";
-  const auto read = license::read_license_record(text, random);
+  const auto read = license::read_license_record(buffer(text), random);
   ASSERT_FALSE(read.has_value());
   EXPECT_EQ(base::to_string(read.error()),
             "failed to generate a license id: Resource temporarily unavailable (os error 11)\n");
   // A readable lid needs no random bytes.
   const auto with_lid = license::read_license_record(
-      text + "lid = \"7c9e6679-7425-40de-944b-e07fc1f90ae7\"\n", random);
+      buffer(text + "lid = \"7c9e6679-7425-40de-944b-e07fc1f90ae7\"\n"), random);
   EXPECT_TRUE(with_lid.has_value());
 }
 
 TEST(ReadLicenseRecord, SystemSourceGivesFreshIds) {
   const std::string text = std::string(required_keys) + "metrics = {}\n";
-  const auto first = license::read_license_record(text);
-  const auto second = license::read_license_record(text);
+  const auto first = license::read_license_record(buffer(text));
+  const auto second = license::read_license_record(buffer(text));
   ASSERT_TRUE(first.has_value());
   ASSERT_TRUE(second.has_value());
   EXPECT_NE(first->lid, second->lid);
@@ -435,7 +440,7 @@ TEST(ReadLicenseRecord, ManyMetrics) {
   for (int i = count; i > 0; --i)
     text += "m" + std::to_string(i) + " = " + std::to_string(i) + "\n";
   FixedSource random;
-  auto read = license::read_license_record(text, random);
+  auto read = license::read_license_record(buffer(text), random);
   ASSERT_TRUE(read.has_value()) << base::to_string(read.error());
   ASSERT_EQ(read->metrics.size(), std::size_t{count});
   const license::LicenseData data = license::license_data_from_record(std::move(*read));
@@ -451,7 +456,7 @@ TEST(ReadLicenseRecord, MetricNamesStayInTheText) {
   const std::string text =
       std::string(required_keys) + "[metrics]\nusers = 1\n\"c\\u006Fres\" = 2\n";
   FixedSource random;
-  auto read = license::read_license_record(text, random);
+  auto read = license::read_license_record(buffer(text), random);
   ASSERT_TRUE(read.has_value()) << base::to_string(read.error());
   const std::string_view source = read->metrics.source();
   EXPECT_EQ(source, text);
@@ -471,7 +476,7 @@ TEST(ReadLicenseRecord, DamagedRecordsNeverCrash) {
   const std::string text(full_record);
   FixedSource random;
   for (std::size_t n = 0; n <= text.size(); ++n) {
-    const auto read = license::read_license_record(text.substr(0, n), random);
+    const auto read = license::read_license_record(buffer(text.substr(0, n)), random);
     if (!read) {
       EXPECT_FALSE(base::to_string(read.error()).empty());
     }
@@ -481,7 +486,7 @@ TEST(ReadLicenseRecord, DamagedRecordsNeverCrash) {
     for (char c : replacements) {
       std::string damaged = text;
       damaged[i] = c;
-      const auto read = license::read_license_record(damaged, random);
+      const auto read = license::read_license_record(buffer(damaged), random);
       if (!read) {
         EXPECT_FALSE(base::to_string(read.error()).empty());
       }

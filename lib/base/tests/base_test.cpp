@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/fd_sink.h"
 #include "base/io_error.h"
+#include "base/large_memory.h"
 #include "base/line_writer.h"
 #include "base/os_error.h"
 #include "base/result.h"
@@ -159,6 +161,54 @@ TEST(LineWriter, WritesWholeLinesAndKeepsTheFirstFailure) {
   const auto flushed = writer.flush();
   ASSERT_FALSE(flushed);
   EXPECT_EQ(flushed.error().number(), ENOSPC);
+}
+
+// Across the threshold and back: the written bytes survive every move of the block, and a
+// large block starts on a 2 MiB boundary.
+TEST(LargeBuffer, GrowsAcrossTheThresholdKeepingItsBytes) {
+  base::LargeBuffer buffer;
+  std::string written;
+  for (const std::size_t capacity :
+       {std::size_t{100}, base::large_block_threshold - 1, base::large_block_threshold,
+        base::huge_page_bytes + 1, 3 * base::huge_page_bytes}) {
+    SCOPED_TRACE(capacity);
+    ASSERT_TRUE(buffer.reserve(capacity));
+    EXPECT_GE(buffer.capacity(), capacity);
+    if (capacity >= base::large_block_threshold) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % base::huge_page_bytes, 0U);
+    }
+    EXPECT_EQ(buffer.view(), written);
+    const std::size_t size = capacity - capacity / 3;
+    while (written.size() < size) written += static_cast<char>('a' + written.size() % 23);
+    written.resize(size);
+    std::copy(written.begin(), written.end(), buffer.data());
+    buffer.set_size(size);
+  }
+  base::LargeBuffer moved = std::move(buffer);
+  EXPECT_EQ(moved.view(), written);
+  EXPECT_EQ(buffer.size(), 0U);  // NOLINT(bugprone-use-after-move): moved-from is empty
+  const auto copy = base::LargeBuffer::copy_of(written);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->view(), written);
+}
+
+TEST(LargeBuffer, FailsAsOutOfMemoryAndStaysAsItWas) {
+  auto buffer = base::LargeBuffer::copy_of("kept");
+  ASSERT_TRUE(buffer);
+  const auto grown = buffer->reserve(SIZE_MAX / 2);
+  ASSERT_FALSE(grown);
+  EXPECT_EQ(grown.error(), base::OsError(ENOMEM));
+  EXPECT_EQ(buffer->view(), "kept");
+}
+
+TEST(WriteParts, WritesTextsAndRenderablesUntilTheFirstFailure) {
+  base::StringSink sink;
+  EXPECT_TRUE(base::write_parts(sink, "a ", std::string("b "), base::OsError(2)));
+  EXPECT_EQ(sink.str(), "a b No such file or directory (os error 2)");
+  base::FdSink closed(-1);
+  const auto failed = base::write_parts(closed, "x", "y");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), base::OsError(EBADF));
 }
 
 }  // namespace

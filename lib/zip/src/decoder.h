@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/io_error.h"
+#include "base/large_memory.h"
 #include "base/result.h"
 #include "file_view.h"
 
@@ -59,13 +60,12 @@ class OutputBuffer {
   void clear();
 
   std::uint32_t crc32() const { return crc32_; }
-  std::string take() &&;
+  base::LargeBuffer take() &&;
 
  private:
   OutputBuffer() = default;
 
-  std::string bytes_;
-  std::size_t used_ = 0;
+  base::LargeBuffer bytes_;
   std::uint32_t crc32_ = 0;
 };
 

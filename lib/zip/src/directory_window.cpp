@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "memory_advice.h"
+#include "base/large_memory.h"
 
 namespace zip {
 
@@ -36,7 +36,7 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::bytes(std::uint64
     if (capacity_ < needed) {
       std::unique_ptr<char[]> bigger(new (std::nothrow) char[needed]);
       if (!bigger) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));
-      prefault_for_writing(bigger.get(), needed);
+      base::prefault_for_writing(bigger.get(), needed);
       if (kept > 0) std::memcpy(bigger.get(), buffer_.get() + (offset - start_), kept);
       buffer_ = std::move(bigger);
       capacity_ = needed;

@@ -8,7 +8,7 @@
 
 namespace zip {
 
-base::Result<std::string, base::IoError> EntryReader::read_bytes() && {
+base::Result<base::LargeBuffer, base::IoError> EntryReader::read_bytes() && {
   const FileView file(location_.fd, location_.file_size);
   CompressedSource in(file, location_.data_offset, location_.compressed_size);
   const Decoder* decoder = find_decoder(location_.method);
@@ -30,10 +30,10 @@ base::Result<std::string, base::IoError> EntryReader::read_bytes() && {
   return std::move(*out).take();
 }
 
-base::Result<std::string, base::IoError> EntryReader::read_text() && {
+base::Result<base::LargeBuffer, base::IoError> EntryReader::read_text() && {
   auto bytes = std::move(*this).read_bytes();
   if (!bytes) return bytes;
-  if (!base::is_valid_utf8(*bytes)) return base::Unexpected(base::IoError::invalid_utf8());
+  if (!base::is_valid_utf8(bytes->view())) return base::Unexpected(base::IoError::invalid_utf8());
   return bytes;
 }
 

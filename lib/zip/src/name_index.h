@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "memory_advice.h"
+#include "base/large_memory.h"
 
 namespace zip {
 
@@ -35,8 +35,8 @@ class NameIndex {
   void reserve(std::size_t count) {
     hashes_.reserve(count);
     near_.reserve(count);
-    prefault_for_writing(hashes_.data(), count * sizeof(std::uint32_t));
-    prefault_for_writing(near_.data(), count * sizeof(std::uint32_t));
+    base::prefault_for_writing(hashes_.data(), count * sizeof(std::uint32_t));
+    base::prefault_for_writing(near_.data(), count * sizeof(std::uint32_t));
   }
 
   void add(std::string_view name, std::uint64_t header_offset) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "buffer_growth.h"
 #include "decoder.h"
 
 namespace zip {
@@ -11,31 +10,39 @@ namespace {
 
 constexpr std::size_t min_growth = std::size_t{64} * 1024;
 
+base::Result<void, base::IoError> reserve(base::LargeBuffer& bytes, std::size_t capacity) {
+  if (auto reserved = bytes.reserve(capacity); !reserved) {
+    return base::Unexpected(base::IoError(std::move(reserved).error()));
+  }
+  return {};
+}
+
 }  // namespace
 
 base::Result<OutputBuffer, base::IoError> OutputBuffer::with_room_for(std::uint64_t expected) {
   OutputBuffer out;
   const std::uint64_t cap = std::numeric_limits<std::size_t>::max() / 2;
   const auto room = static_cast<std::size_t>(std::min(expected, cap) + 1);
-  if (auto sized = resize_buffer(out.bytes_, room); !sized) {
-    return base::Unexpected(std::move(sized).error());
+  if (auto reserved = reserve(out.bytes_, room); !reserved) {
+    return base::Unexpected(std::move(reserved).error());
   }
   return out;
 }
 
 base::Result<std::span<char>, base::IoError> OutputBuffer::space() {
-  if (used_ == bytes_.size()) {
-    const std::size_t grown = used_ + std::max(used_, min_growth);
-    if (grown < used_) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));
-    if (auto sized = resize_buffer(bytes_, grown); !sized) {
-      return base::Unexpected(std::move(sized).error());
+  const std::size_t used = bytes_.size();
+  if (used == bytes_.capacity()) {
+    const std::size_t grown = used + std::max(used, min_growth);
+    if (grown < used) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));
+    if (auto reserved = reserve(bytes_, grown); !reserved) {
+      return base::Unexpected(std::move(reserved).error());
     }
   }
-  return std::span(bytes_.data() + used_, bytes_.size() - used_);
+  return std::span(bytes_.data() + used, bytes_.capacity() - used);
 }
 
 void OutputBuffer::commit(std::size_t n) {
-  const auto* data = reinterpret_cast<const Bytef*>(bytes_.data() + used_);
+  const auto* data = reinterpret_cast<const Bytef*>(bytes_.data() + bytes_.size());
   std::size_t left = n;
   // crc32 takes a 32-bit length; z_size_t variants are not in every zlib.
   while (left > 0) {
@@ -44,17 +51,14 @@ void OutputBuffer::commit(std::size_t n) {
     data += part;
     left -= part;
   }
-  used_ += n;
+  bytes_.set_size(bytes_.size() + n);
 }
 
 void OutputBuffer::clear() {
-  used_ = 0;
+  bytes_.set_size(0);
   crc32_ = 0;
 }
 
-std::string OutputBuffer::take() && {
-  bytes_.resize(used_);
-  return std::move(bytes_);
-}
+base::LargeBuffer OutputBuffer::take() && { return std::move(bytes_); }
 
 }  // namespace zip

@@ -682,7 +682,7 @@ TEST(ReadText, GrowsPastAnUnderstatedSize) {
     ASSERT_TRUE(reader);
     auto got = std::move(*reader).read_text();
     ASSERT_TRUE(got);
-    EXPECT_TRUE(*got == content);
+    EXPECT_TRUE(got->view() == content);
   }
 }
 

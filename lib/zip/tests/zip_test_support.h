@@ -35,7 +35,7 @@ inline std::string outcome(base::UniqueFd file, std::string_view name) {
   if (!entry) return "entry: " + base::to_string(entry.error());
   auto text = std::move(*entry).read_text();
   if (!text) return "read: " + base::to_string(text.error());
-  return "text: " + *text;
+  return "text: " + std::string(text->view());
 }
 
 inline std::string outcome(std::string_view bytes, std::string_view name) {

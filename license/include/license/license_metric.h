@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/large_block_allocator.h"
+#include "base/large_memory.h"
 
 namespace license {
 
@@ -36,7 +36,7 @@ class MetricList {
   // Copies each name.
   MetricList(std::initializer_list<LicenseMetric> metrics);
   // Takes `source` over; the names added later may be byte ranges of it.
-  explicit MetricList(std::string source);
+  explicit MetricList(base::LargeBuffer source);
   // A copy has a source of its own.
   MetricList(const MetricList& other);
   MetricList& operator=(const MetricList& other);
@@ -74,11 +74,11 @@ class MetricList {
     std::uint32_t limit;
   };
 
-  std::size_t source_size() const { return source_ ? source_->size() : 0; }
+  std::size_t source_size() const { return source_.size(); }
   std::string_view name(const Slot& slot) const;
   char* name_bytes(const Slot& slot);
 
-  std::unique_ptr<std::string> source_;
+  base::LargeBuffer source_;
   std::string copied_names_;
   std::vector<Slot, base::LargeBlockAllocator<Slot>> slots_;
 };
@@ -120,7 +120,7 @@ class MetricList::Iterator {
 
 inline std::string_view MetricList::name(const Slot& slot) const {
   const std::size_t in_source = source_size();
-  if (slot.offset < in_source) return {source_->data() + slot.offset, slot.size};
+  if (slot.offset < in_source) return {source_.data() + slot.offset, slot.size};
   return {copied_names_.data() + (slot.offset - in_source), slot.size};
 }
 

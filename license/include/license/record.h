@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/large_memory.h"
 #include "base/result.h"
 #include "license/license_date.h"
 #include "license/license_metric.h"
@@ -40,10 +41,10 @@ struct LicenseDataSerialized {
 // Reads the complete text of license.toml, which the record's metric list takes over.
 // A missing or unreadable `lid` gets a fresh version-4 id from the system's random
 // source; if that source fails, the error says so.
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string entry_text);
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text);
 
 // As above, drawing fresh ids from `random`.
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(std::string entry_text,
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text,
                                                                        uuid::RandomSource& random);
 
 }  // namespace license

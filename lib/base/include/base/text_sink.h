@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/os_error.h"
 #include "base/result.h"
@@ -29,6 +30,26 @@ class StringSink final : public TextSink {
  private:
   std::string text_;
 };
+
+namespace detail {
+template <class Part>
+Result<void, OsError> write_part(TextSink& sink, const Part& part) {
+  if constexpr (std::is_convertible_v<const Part&, std::string_view>) {
+    return sink.write(part);
+  } else {
+    return part.render(sink);
+  }
+}
+}  // namespace detail
+
+// Writes each part in turn, a text or a value with `render(TextSink&)`, and stops at the
+// first failure, which it returns.
+template <class... Parts>
+Result<void, OsError> write_parts(TextSink& sink, const Parts&... parts) {
+  Result<void, OsError> result;
+  (void)((result = detail::write_part(sink, parts), result.has_value()) && ...);
+  return result;
+}
 
 // The rendering of any value with `render(TextSink&)`, as a string.
 template <class Renderable>

@@ -7,17 +7,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/large_memory.h"
+
 namespace toml::detail {
 
-// Raw storage for PodVector. Large blocks are separate mappings grown with mremap, so
-// growing never copies and does not depend on malloc's thresholds; the largest use huge
-// pages. All throw std::bad_alloc when memory runs out.
-void* resize_storage(void* data, std::size_t old_bytes, std::size_t new_bytes,
-                     std::size_t used_bytes);
-void* allocate_zeroed_storage(std::size_t bytes);
-void release_storage(void* data, std::size_t bytes) noexcept;
-
-// A growable array; capacity that was never written costs no resident memory. Sizes are
+// A growable array in blocks of base/large_memory.h, so large ones grow without copying
+// and sit in huge pages; capacity that was never written costs no resident memory. Sizes are
 // 32-bit: a document is at most 4 GiB and every element takes at least one byte of it.
 // Throws std::bad_alloc when memory runs out; toml::parse turns that into an error.
 template <class T>
@@ -66,14 +61,16 @@ class PodVector {
   // Replaces the contents with `n` zero-valued elements; used for the key index slots.
   void assign_zeroed(std::uint32_t n) {
     release();
-    data_ = static_cast<T*>(allocate_zeroed_storage(std::size_t{n} * sizeof(T)));
+    void* block = base::allocate_zeroed_block(std::size_t{n} * sizeof(T));
+    if (block == nullptr) throw std::bad_alloc();
+    data_ = static_cast<T*>(block);
     size_ = n;
     capacity_ = n;
   }
 
  private:
   void release() noexcept {
-    release_storage(data_, std::size_t{capacity_} * sizeof(T));
+    base::release_block(data_, std::size_t{capacity_} * sizeof(T));
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
@@ -81,9 +78,10 @@ class PodVector {
   void grow() {
     if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
     const std::uint32_t n = capacity_ == 0 ? 4 : capacity_ * 2;
-    data_ =
-        static_cast<T*>(resize_storage(data_, std::size_t{capacity_} * sizeof(T),
-                                       std::size_t{n} * sizeof(T), std::size_t{size_} * sizeof(T)));
+    void* block = base::resize_block(data_, std::size_t{capacity_} * sizeof(T),
+                                     std::size_t{n} * sizeof(T), std::size_t{size_} * sizeof(T));
+    if (block == nullptr) throw std::bad_alloc();
+    data_ = static_cast<T*>(block);
     capacity_ = n;
   }
 

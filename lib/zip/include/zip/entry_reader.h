@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "base/io_error.h"
+#include "base/large_memory.h"
 #include "base/result.h"
 
 namespace zip {
@@ -17,10 +17,10 @@ class EntryReader {
  public:
   // The whole decompressed entry, its CRC-32 checked ("Invalid checksum"), validated
   // as UTF-8. A read or decoder error wins over invalid UTF-8.
-  base::Result<std::string, base::IoError> read_text() &&;
+  base::Result<base::LargeBuffer, base::IoError> read_text() &&;
 
   // The whole decompressed entry, its CRC-32 checked, as bytes.
-  base::Result<std::string, base::IoError> read_bytes() &&;
+  base::Result<base::LargeBuffer, base::IoError> read_bytes() &&;
 
  private:
   friend class Archive;

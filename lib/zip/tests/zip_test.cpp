@@ -244,6 +244,17 @@ TEST(ArchiveOpen, ChecksTheExtraFieldsOfEveryEntry) {
     a.entries.push_back(other);
     return zip_test::build(a);
   };
+  // Another entry whose central header escapes both sizes.
+  const auto with_escaped_sizes = [](std::string extra, std::uint16_t method) {
+    Archive a = one(entry("doc.txt", text));
+    Entry other = entry("other.bin", "x");
+    other.central_extra = std::move(extra);
+    other.method = method;
+    other.compressed_size = 0xFFFFFFFF;
+    other.uncompressed_size = 0xFFFFFFFF;
+    a.entries.push_back(other);
+    return zip_test::build(a);
+  };
   const std::vector<Case> cases = {
       {"valid AES field on another entry", with_extra(zip_test::aes_extra(), 99), ok},
       {"AES length 6", with_extra(zip_test::extra_block(0x9901, "AE\x02\x00\x03\x08")),
@@ -271,6 +282,21 @@ TEST(ArchiveOpen, ChecksTheExtraFieldsOfEveryEntry) {
       {"block running past the field ends the walk",
        with_extra(zip_test::extra_block(0x5455, "ab", 50) + zip_test::aes_extra(3)), ok},
       {"half a block header", with_extra("\x01"), ok},
+      // A ZIP64 block inside the field that holds fewer values than the header escapes
+      // gives what it holds, and the walk goes on to the blocks after it.
+      {"short ZIP64 block, then a bad AES vendor",
+       with_escaped_sizes(zip_test::zip64_extra({1}) + zip_test::aes_extra(2, 0), 99),
+       "open: invalid Zip archive: Invalid AES vendor"},
+      {"short ZIP64 block, then an AES block of length 8",
+       with_escaped_sizes(
+           zip_test::zip64_extra({1}) + zip_test::extra_block(0x9901, "AE\x02\x00\x03\x08\x00\x00"),
+           99),
+       "open: unsupported Zip archive: AES extra data field has an unsupported length"},
+      {"empty ZIP64 block, then a bad AES vendor",
+       with_escaped_sizes(zip_test::zip64_extra({}) + zip_test::aes_extra(2, 0), 99),
+       "open: invalid Zip archive: Invalid AES vendor"},
+      {"short ZIP64 block, then a valid AES block",
+       with_escaped_sizes(zip_test::zip64_extra({1}) + zip_test::aes_extra(), 99), ok},
       {"unknown method on another entry", with_extra("", 14), ok},
   };
   run(cases);
@@ -287,9 +313,32 @@ TEST(ArchiveOpen, ChecksZip64Records) {
       {"ZIP64 archive", zip64([](Archive&) {}), ok},
       {"ZIP64 sizes and offset in the extra field",
        zip64([](Archive& a) { a.entries[0].zip64 = true; }), ok},
+      {"ZIP64 block with the two sizes only", zip64([](Archive& a) {
+         Entry& e = a.entries[0];
+         e.central_extra = zip_test::zip64_extra({e.uncompressed_size, e.compressed_size});
+         e.compressed_size = 0xFFFFFFFF;
+         e.uncompressed_size = 0xFFFFFFFF;
+       }),
+       ok},
       {"ZIP64 with prepended data", zip64([](Archive& a) { a.prefix = std::string(1000, 'P'); }),
        ok},
-      {"locator names another disk", zip64([](Archive& a) { a.locator_disk = 1; }), ok},
+      // The locator must name the end record's disk (0 where that is escaped), whatever
+      // else the end record escapes.
+      {"locator names another disk", zip64([](Archive& a) { a.locator_disk = 1; }),
+       "open: unsupported Zip archive: Support for multi-disk files is not implemented"},
+      {"locator names the end record's disk", zip64([](Archive& a) {
+         a.disk_number = 2;
+         a.directory_disk = 2;
+         a.locator_disk = 2;
+       }),
+       ok},
+      {"locator names disk 0, end record's disk escaped",
+       zip64([](Archive& a) { a.disk_number = 0xFFFF; }), ok},
+      {"locator names the escape itself, end record's disk escaped", zip64([](Archive& a) {
+         a.disk_number = 0xFFFF;
+         a.locator_disk = 0xFFFF;
+       }),
+       "open: unsupported Zip archive: Support for multi-disk files is not implemented"},
       {"locator disk against an unescaped end record",
        [] {
          Archive a = one(entry("doc.txt", text));
@@ -529,6 +578,22 @@ TEST(OpenEntry, ChecksInOrder) {
          a.entries[0].central_extra = zip_test::aes_extra(2, 0x4541, 3, 0);
        }),
        "entry: unsupported Zip archive: AES encrypted file cannot be read without a password"},
+      {"short ZIP64 block, then an AES block", build_with([](Archive& a) {
+         a.entries[0].flags = 1;
+         a.entries[0].method = 99;
+         a.entries[0].compressed_size = 0xFFFFFFFF;
+         a.entries[0].uncompressed_size = 0xFFFFFFFF;
+         a.entries[0].central_extra = zip_test::zip64_extra({text.size()}) + zip_test::aes_extra();
+       }),
+       "entry: unsupported Zip archive: Password required to decrypt file"},
+      {"empty ZIP64 block, then an AES block", build_with([](Archive& a) {
+         a.entries[0].flags = 1;
+         a.entries[0].method = 99;
+         a.entries[0].compressed_size = 0xFFFFFFFF;
+         a.entries[0].uncompressed_size = 0xFFFFFFFF;
+         a.entries[0].central_extra = zip_test::zip64_extra({}) + zip_test::aes_extra();
+       }),
+       "entry: unsupported Zip archive: Password required to decrypt file"},
       {"AES field with the encryption flag", build_with([](Archive& a) {
          a.entries[0].flags = 1;
          a.entries[0].method = 99;

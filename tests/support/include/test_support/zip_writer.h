@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zip_test {
+namespace zip_writer {
 
 inline void put16(std::string& out, std::uint64_t v) {
   out += static_cast<char>(v & 0xFF);
@@ -176,4 +176,4 @@ inline std::string build(const Archive& archive) {
   return out;
 }
 
-}  // namespace zip_test
+}  // namespace zip_writer

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "package/license_error.h"
 #include "package/run_error.h"
 #include "package/unpack_license.h"
+#include "test_support/limited_child.h"
 #include "test_support/memory_file.h"
 #include "test_support/zip_writer.h"
 
@@ -128,6 +130,33 @@ TEST(UnpackLicense, ReadsTheRecordAndClosesTheFileOnEveryPath) {
       EXPECT_EQ(base::to_string(result.error()), c.want_error);
     }
   }
+}
+
+// The entry cap reaches the user as a read error. The entry is made and read in a child
+// whose address space may grow by 256 MiB.
+TEST(UnpackLicense, AnEntryPastTheCapIsAReadError) {
+  const std::string got = test_support::run_with_memory_limit(std::size_t{256} << 20, [] {
+    // One byte past the cap; the text itself is gone before the entry is read.
+    const std::size_t size = (std::size_t{64} << 20) + 1;
+    std::string packed = [size] {
+      const std::string content(size, ' ');
+      std::string out(ZSTD_compressBound(size), '\0');
+      out.resize(ZSTD_compress(out.data(), out.size(), content.data(), size, 1));
+      return std::string(out);
+    }();
+    zip_writer::Entry entry;
+    entry.name = "license.toml";
+    entry.method = 93;
+    entry.data = std::move(packed);
+    entry.compressed_size = entry.data.size();
+    entry.uncompressed_size = size;
+    zip_writer::Archive archive;
+    archive.entries.push_back(entry);
+    const auto result = package::unpack_license(
+        test_support::memory_file(zip_writer::build(archive)), "license.toml");
+    return result ? std::string("a license") : base::to_string(result.error());
+  });
+  EXPECT_EQ(got, "I/O error while reading packed data file: entry larger than 64 MiB");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(ValueDescription, RendersEachKind) {
   struct Case {
     std::string_view name;
     ValueDescription value;
-    std::string_view want;
+    std::string want;
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
@@ -100,6 +100,18 @@ TEST(ValueDescription, RendersEachKind) {
       {"whole float", ValueDescription::floating(1.0), "floating point `1`"},
       {"1e20", ValueDescription::floating(1e20), "floating point `100000000000000000000`"},
       {"small float", ValueDescription::floating(1e-7), "floating point `0.0000001`"},
+      {"1e23 in its shortest digits", ValueDescription::floating(1e23),
+       "floating point `100000000000000000000000`"},
+      {"6.02e23 in its shortest digits", ValueDescription::floating(6.02e23),
+       "floating point `602000000000000000000000`"},
+      {"2^60 in its shortest digits", ValueDescription::floating(1152921504606846976.0),
+       "floating point `1152921504606847000`"},
+      {"greatest double", ValueDescription::floating(std::numeric_limits<double>::max()),
+       "floating point `17976931348623157" + std::string(292, '0') + "`"},
+      {"least subnormal", ValueDescription::floating(5e-324),
+       "floating point `0." + std::string(323, '0') + "5`"},
+      {"point inside the digits", ValueDescription::floating(-123456789.125),
+       "floating point `-123456789.125`"},
       {"shortest digits", ValueDescription::floating(0.1), "floating point `0.1`"},
       {"negative zero", ValueDescription::floating(-0.0), "floating point `-0`"},
       {"inf", ValueDescription::floating(inf), "floating point `inf`"},

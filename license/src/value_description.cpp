@@ -6,7 +6,7 @@
 
 #include "base/text_sink.h"
 #include "base/utf8.h"
-#include "non_printable.h"
+#include "base/unicode_properties.h"
 
 namespace license {
 namespace {
@@ -60,7 +60,7 @@ void append_escape(std::string& out, char32_t c) {
   out += '}';
 }
 
-bool needs_escape(char32_t c) { return c == U'"' || c == U'\\' || is_non_printable(c); }
+bool needs_escape(char32_t c) { return c == U'"' || c == U'\\' || base::is_non_printable(c); }
 
 // Enough for the longest scientific form of a double: "-1.2345678901234567e-308".
 constexpr std::size_t scientific_buffer_size = 32;

@@ -14,6 +14,7 @@
 #include "base/os_error.h"
 #include "base/result.h"
 #include "base/text_sink.h"
+#include "base/unicode_properties.h"
 #include "base/unique_fd.h"
 #include "base/utf8.h"
 
@@ -87,6 +88,37 @@ TEST(Utf8, CountsScalarsAndEncodes) {
   std::string out;
   for (char32_t c : {U'A', U'\u0416', U'\u20AC', U'\U0001F600'}) base::append_utf8(out, c);
   EXPECT_EQ(out, "A\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+TEST(UnicodeProperties, WhiteSpaceAndNonPrintableAtTheirEdges) {
+  struct Case {
+    const char* name;
+    char32_t c;
+    bool white_space, non_printable;
+  };
+  const Case cases[] = {
+      {"tab", U'\t', true, true},
+      {"space", U' ', true, false},
+      {"letter", U'a', false, false},
+      {"delete", U'\x7F', false, true},
+      {"next line", U'\u0085', true, true},
+      {"no-break space", U'\u00A0', true, true},
+      {"first printable after it", U'\u00A1', false, false},
+      {"soft hyphen", U'\u00AD', false, true},
+      {"unassigned", U'\u0378', false, true},
+      {"em space", U'\u2003', true, true},
+      {"zero width space", U'\u200B', false, true},
+      {"ideographic space", U'\u3000', true, true},
+      {"private use", U'\uE000', false, true},
+      {"byte order mark", U'\uFEFF', false, true},
+      {"emoji", U'\U0001F600', false, false},
+      {"last code point", U'\U0010FFFF', false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(base::is_white_space(c.c), c.white_space);
+    EXPECT_EQ(base::is_non_printable(c.c), c.non_printable);
+  }
 }
 
 TEST(OsError, RendersTheLibraryDescriptionAndTheNumber) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "base/fd_sink.h"
 #include "base/io_error.h"
 #include "base/large_memory.h"
@@ -88,6 +89,26 @@ TEST(Utf8, CountsScalarsAndEncodes) {
   std::string out;
   for (char32_t c : {U'A', U'\u0416', U'\u20AC', U'\U0001F600'}) base::append_utf8(out, c);
   EXPECT_EQ(out, "A\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+// Every byte value at every position of texts up to two words and a tail long: only a-z
+// change, and no neighbour is touched.
+TEST(AsciiUpper, ChangesOnlyLatinSmallLettersAtEveryPosition) {
+  for (std::size_t size = 1; size <= 19; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (int b = 0; b < 256; ++b) {
+        std::string text(size, '\x80');
+        text[at] = static_cast<char>(b);
+        std::string want = text;
+        if (b >= 'a' && b <= 'z') want[at] = static_cast<char>(b - 32);
+        base::to_ascii_upper(text);
+        if (text != want) {
+          ADD_FAILURE() << "size " << size << ", byte " << b << " at " << at;
+          return;
+        }
+      }
+    }
+  }
 }
 
 TEST(UnicodeProperties, WhiteSpaceAndNonPrintableAtTheirEdges) {

@@ -141,6 +141,14 @@ TEST(RunProcess, SummariesAndFailuresByteForByte) {
                    "invalid type: integer `5`, expected a string\n"
                    "\n",
        1},
+      {"float release in its shortest digits", fixtures + "/float-release.zip", english, "",
+       read_toml + "TOML parse error at line 2, column 17\n"
+                   "  |\n"
+                   "2 | major_release = 1e23\n"
+                   "  |                 ^^^^\n"
+                   "invalid type: floating point `100000000000000000000000`, expected u32\n"
+                   "\n",
+       1},
       {"empty record", fixtures + "/empty-entry.zip", english, "",
        read_toml + "TOML parse error at line 1, column 1\n"
                    "  |\n"

@@ -1,8 +1,9 @@
 #include "builder.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
-#include "error_text.h"
 #include "key_index.h"
 
 namespace toml::detail {
@@ -10,15 +11,23 @@ namespace {
 
 std::uint32_t offset(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
+// The resolved texts of `segments`, for an error that outlives the parse.
+std::vector<std::string> texts_of(std::span<const KeySegment> segments) {
+  std::vector<std::string> texts;
+  texts.reserve(segments.size() + 1);
+  for (const KeySegment& segment : segments) texts.emplace_back(segment.text);
+  return texts;
+}
+
 base::Unexpected<ParseError> duplicate(const KeySegment& key, std::span<const KeySegment> table) {
-  return base::Unexpected(ParseError{
-      duplicate_key_message(key, table), {key.begin, key.end}, ParseError::Kind::DuplicateKey});
+  std::vector<std::string> path = texts_of(table);
+  path.emplace_back(key.text);
+  return base::Unexpected(ParseError::duplicate_key(std::move(path), {key.begin, key.end}));
 }
 
 base::Unexpected<ParseError> not_a_table(std::span<const KeySegment> key, ValueKind found) {
-  return base::Unexpected(ParseError{extend_non_table_message(key, found),
-                                     {key.back().begin, key.back().end},
-                                     ParseError::Kind::DottedKeyExtendsNonTable});
+  return base::Unexpected(ParseError::dotted_key_extends_non_table(
+      texts_of(key), found, {key.back().begin, key.back().end}));
 }
 
 }  // namespace

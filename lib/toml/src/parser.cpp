@@ -17,26 +17,22 @@ bool is_bare_key_char(char c) {
 }  // namespace
 
 Parser::Failure Parser::fail(Construct construct, base::Span span,
-                             std::initializer_list<Expected> expected, Cause cause) const {
-  return Failure(ParseError{syntax_message(construct, expected, cause), span});
+                             std::initializer_list<Expected> expected, Reason reason) const {
+  return Failure(ParseError::syntax(construct, expected, reason, span));
 }
 
 Parser::Failure Parser::fail_at(Construct construct, std::size_t at,
-                                std::initializer_list<Expected> expected, Cause cause) const {
-  if (at >= text_.size()) return fail(construct, {text_.size(), text_.size()}, expected, cause);
+                                std::initializer_list<Expected> expected, Reason reason) const {
+  if (at >= text_.size()) return fail(construct, {text_.size(), text_.size()}, expected, reason);
   // Cover the whole character so that the caret does not split it.
   const std::size_t length =
       static_cast<unsigned char>(text_[at]) < 0x80 ? 1 : base::decode_utf8(text_, at).length;
-  return fail(construct, {at, at + length}, expected, cause);
-}
-
-Parser::Failure Parser::fail_fixed(ParseError::Kind kind, base::Span span) {
-  return Failure(ParseError{std::string(fixed_message(kind)), span, kind});
+  return fail(construct, {at, at + length}, expected, reason);
 }
 
 Parser::Failure Parser::earliest(ParseError error, Table& table) {
   auto pending = Builder::check_pending(table, path_);
-  if (!pending && pending.error().span.begin <= error.span.begin) {
+  if (!pending && pending.error().span().begin <= error.span().begin) {
     return Failure(std::move(pending).error());
   }
   return Failure(std::move(error));
@@ -48,7 +44,7 @@ void Parser::skip_space() {
 
 base::Result<Document, ParseError> Parser::parse_document() {
   // Offsets are kept in 32 bits.
-  if (text_.size() >= UINT32_MAX) return fail_fixed(ParseError::Kind::TooLarge, {0, 0});
+  if (text_.size() >= UINT32_MAX) return Failure(ParseError::too_large());
   if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
   section_ = &builder_.root();
   while (true) {
@@ -96,7 +92,7 @@ Parser::Result<void> Parser::parse_line_end(Construct after) {
   }
   if (peek() == '\r') {
     if (char_at(pos_ + 1) != '\n') {
-      return fail(Construct::None, {pos_, pos_ + 1}, {}, Cause::BareCarriageReturn);
+      return fail(Construct::None, {pos_, pos_ + 1}, {}, Reason::BareCarriageReturn);
     }
     pos_ += 2;
     return {};
@@ -171,7 +167,7 @@ Parser::Result<KeySegment> Parser::parse_key_segment() {
   }
   if (c != '"' && c != '\'') return fail_at(Construct::Key, pos_, {Expected::BareKeyChar});
   if (text_.compare(pos_, 3, c == '"' ? "\"\"\"" : "'''") == 0) {
-    return fail(Construct::Key, {pos_, pos_ + 3}, {}, Cause::MultilineKey);
+    return fail(Construct::Key, {pos_, pos_ + 3}, {}, Reason::MultilineKey);
   }
   auto body = c == '"' ? parse_basic_string() : parse_literal_string();
   if (!body) return Failure(std::move(body).error());
@@ -254,7 +250,7 @@ Parser::Result<void> Parser::skip_array_space() {
       ++pos_;
     } else if (c == '\r') {
       if (char_at(pos_ + 1) != '\n') {
-        return fail(Construct::Array, {pos_, pos_ + 1}, {}, Cause::BareCarriageReturn);
+        return fail(Construct::Array, {pos_, pos_ + 1}, {}, Reason::BareCarriageReturn);
       }
       pos_ += 2;
     } else if (c == '#') {
@@ -269,7 +265,7 @@ Parser::Result<void> Parser::skip_array_space() {
 Parser::Result<Value> Parser::parse_array() {
   const std::size_t begin = pos_;
   if (++depth_ > max_nesting_depth) {
-    return fail_fixed(ParseError::Kind::RecursionLimit, {begin, begin + 1});
+    return Failure(ParseError::recursion_limit({begin, begin + 1}));
   }
   ++pos_;
   Value array = builder_.array_value(offset(begin));
@@ -300,7 +296,7 @@ Parser::Result<Value> Parser::parse_array() {
 Parser::Result<Value> Parser::parse_inline_table() {
   const std::size_t begin = pos_;
   if (++depth_ > max_nesting_depth) {
-    return fail_fixed(ParseError::Kind::RecursionLimit, {begin, begin + 1});
+    return Failure(ParseError::recursion_limit({begin, begin + 1}));
   }
   ++pos_;
   Value value = builder_.inline_table_value(offset(begin));
@@ -321,7 +317,7 @@ Parser::Result<void> Parser::parse_inline_table_body(Table& table) {
   if (peek() == '}') return {};
   while (true) {
     if (on_newline()) {
-      return fail_at(Construct::InlineTable, pos_, {Expected::Key}, Cause::InlineTableNewline);
+      return fail_at(Construct::InlineTable, pos_, {Expected::Key}, Reason::InlineTableNewline);
     }
     auto keyval = parse_keyval(table);
     if (!keyval) return keyval;
@@ -329,12 +325,12 @@ Parser::Result<void> Parser::parse_inline_table_body(Table& table) {
     if (peek() == '}') return {};
     if (peek() != ',') {
       return fail_at(Construct::InlineTable, pos_, {Expected::Comma, Expected::CloseBrace},
-                     on_newline() ? Cause::InlineTableNewline : Cause::None);
+                     on_newline() ? Reason::InlineTableNewline : Reason::None);
     }
     ++pos_;
     skip_space();
     if (peek() == '}') {
-      return fail(Construct::InlineTable, {pos_, pos_ + 1}, {Expected::Key}, Cause::TrailingComma);
+      return fail(Construct::InlineTable, {pos_, pos_ + 1}, {Expected::Key}, Reason::TrailingComma);
     }
   }
 }

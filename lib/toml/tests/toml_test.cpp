@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_sink.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -122,7 +123,7 @@ void dump_table(std::string& out, const std::string& prefix, const toml::Table& 
 
 std::string dump(std::string_view text) {
   const auto document = toml::parse(text);
-  if (!document) return "error: " + document.error().message;
+  if (!document) return "error: " + base::to_string(document.error());
   std::string out;
   dump_table(out, "", document->root());
   return out;
@@ -316,9 +317,8 @@ TEST(Parse, StructuralErrors) {
     SCOPED_TRACE(c.name);
     const auto document = toml::parse(c.input);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().message, c.message);
-    EXPECT_EQ(document.error().span, c.span);
     EXPECT_EQ(base::to_string(document.error()), c.message);
+    EXPECT_EQ(document.error().span(), c.span);
   }
 }
 
@@ -390,8 +390,8 @@ TEST(Parse, ReportsTheErrorThatComesFirst) {
     SCOPED_TRACE(c.name);
     const auto document = toml::parse(c.input);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().message, c.message);
-    EXPECT_EQ(document.error().span, c.span);
+    EXPECT_EQ(base::to_string(document.error()), c.message);
+    EXPECT_EQ(document.error().span(), c.span);
   }
 }
 
@@ -427,9 +427,9 @@ TEST(Parse, RecursionLimit) {
     SCOPED_TRACE(c.name);
     const auto document = toml::parse(c.input);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().message, "recursion limit exceeded");
-    EXPECT_EQ(document.error().span, (base::Span{c.at, c.at + 1}));
-    EXPECT_EQ(document.error().kind, toml::ParseError::Kind::RecursionLimit);
+    EXPECT_EQ(base::to_string(document.error()), "recursion limit exceeded");
+    EXPECT_EQ(document.error().span(), (base::Span{c.at, c.at + 1}));
+    EXPECT_EQ(document.error().kind(), toml::ParseError::Kind::RecursionLimit);
   }
 }
 
@@ -536,9 +536,9 @@ TEST(Parse, SyntaxErrors) {
     SCOPED_TRACE(c.name);
     const auto document = toml::parse(c.input);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().message, c.message);
-    EXPECT_EQ(document.error().span, c.span);
-    EXPECT_EQ(document.error().kind, toml::ParseError::Kind::Syntax);
+    EXPECT_EQ(base::to_string(document.error()), c.message);
+    EXPECT_EQ(document.error().span(), c.span);
+    EXPECT_EQ(document.error().kind(), toml::ParseError::Kind::Syntax);
   }
 }
 
@@ -551,7 +551,7 @@ TEST(Table, FindsKeysInSmallAndLargeTables) {
       text += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
     text += "\"q\\u0041\" = -1\n";
     const auto document = toml::parse(text);
-    ASSERT_TRUE(document) << document.error().message;
+    ASSERT_TRUE(document) << base::to_string(document.error());
     const toml::Value* t = document->root().find("t");
     ASSERT_NE(t, nullptr);
     const toml::Table& table = t->as_table();
@@ -572,7 +572,7 @@ TEST(Table, FindsKeysInSmallAndLargeTables) {
     // The last key repeated is caught whether the table is indexed or not.
     const auto twice = toml::parse(text + "k" + std::to_string(count - 1) + " = 0\n");
     ASSERT_FALSE(twice);
-    EXPECT_EQ(twice.error().message,
+    EXPECT_EQ(base::to_string(twice.error()),
               "duplicate key `k" + std::to_string(count - 1) + "` in table `t`");
   }
 }
@@ -583,7 +583,7 @@ TEST(Array, KeepsEveryElementOfALargeArray) {
   for (int i = 0; i < count; ++i) text += std::to_string(i) + ",";
   text += "]";
   const auto document = toml::parse(text);
-  ASSERT_TRUE(document) << document.error().message;
+  ASSERT_TRUE(document) << base::to_string(document.error());
   const toml::Array& array = document->root().find("a")->as_array();
   ASSERT_EQ(array.size(), static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) ASSERT_EQ(array[static_cast<std::size_t>(i)].as_integer(), i);

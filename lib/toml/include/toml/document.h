@@ -8,28 +8,9 @@
 
 #include "base/span.h"
 #include "toml/pod_vector.h"
+#include "toml/value_kind.h"
 
 namespace toml {
-
-enum class ValueKind : std::uint8_t {
-  String,
-  Integer,
-  Float,
-  Boolean,
-  OffsetDateTime,
-  LocalDateTime,
-  LocalDate,
-  LocalTime,
-  Array,
-  InlineTable,
-  Table,
-  ArrayOfTables,
-};
-
-// The readable name of a kind, as used in error messages: "string", "integer", "float",
-// "boolean", "offset date-time", "local date-time", "local date", "local time", "array",
-// "inline table", "table", "array of tables".
-std::string_view kind_name(ValueKind kind);
 
 // The date part of a date-time value (year 0 to 9999).
 struct Date {

@@ -62,12 +62,25 @@ TEST(LicenseError, EachKindWritesItsPrefixOnceThenTheCause) {
 }
 
 TEST(RunError, RendersItsCauseWithoutAPrefixOfItsOwn) {
-  EXPECT_EQ(base::to_string(RunError::open_file(base::OsError(ENOENT))),
-            "No such file or directory (os error 2)");
-  EXPECT_EQ(base::to_string(RunError(LicenseError(zip::ArchiveError::not_found()))),
-            "Unable to unpack data from archive: specified file not found in archive");
-  EXPECT_EQ(base::to_string(RunError::write_output(base::OsError(EPIPE))),
-            "Unable to write the summary to standard output: Broken pipe (os error 32)");
+  struct Case {
+    const char* name;
+    RunError error;
+    RunError::Kind kind;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"open", RunError::open_file(base::OsError(ENOENT)), RunError::Kind::OpenFile,
+       "No such file or directory (os error 2)"},
+      {"license", RunError(LicenseError(zip::ArchiveError::not_found())), RunError::Kind::License,
+       "Unable to unpack data from archive: specified file not found in archive"},
+      {"write", RunError::write_output(base::OsError(EPIPE)), RunError::Kind::WriteOutput,
+       "Unable to write the summary to standard output: Broken pipe (os error 32)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.error.kind(), c.kind);
+    EXPECT_EQ(base::to_string(c.error), c.want);
+  }
 }
 
 // A one-entry stored archive.

@@ -10,6 +10,7 @@ lld
 make
 pkg-config
 zlib1g-dev
+libdeflate-dev
 libbz2-dev
 libzstd-dev
 libgtest-dev

@@ -2,8 +2,6 @@
 // descriptor path of the reader runs: an error renders as one of its kinds' texts, the
 // descriptor is closed on every path, and a license has a canonical id.
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -17,23 +15,12 @@
 #include "license/license_data.h"
 #include "package/license_error.h"
 #include "package/unpack_license.h"
+#include "test_support/memory_file.h"
 
 namespace {
 
 using fuzz::require;
 using package::LicenseError;
-
-base::UniqueFd memory_file(std::string_view bytes) {
-  base::UniqueFd fd(memfd_create("package", MFD_CLOEXEC));
-  require(static_cast<bool>(fd), "memfd_create failed");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
-    require(n > 0 || (n < 0 && errno == EINTR), "writing the memory file failed");
-    if (n > 0) done += static_cast<std::size_t>(n);
-  }
-  return fd;
-}
 
 std::string_view prefix_of(LicenseError::Kind kind) {
   switch (kind) {
@@ -81,7 +68,7 @@ void check_license(const license::LicenseData& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  base::UniqueFd file = memory_file(fuzz::as_text(data, size));
+  base::UniqueFd file = test_support::memory_file(fuzz::as_text(data, size));
   const int fd = file.get();
   auto unpacked = package::unpack_license(std::move(file), "license.toml");
   // Nothing else opens descriptors in this process, so the number cannot have been reused.

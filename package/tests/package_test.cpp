@@ -1,7 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -13,7 +11,8 @@
 #include "package/license_error.h"
 #include "package/run_error.h"
 #include "package/unpack_license.h"
-#include "zip_writer.h"
+#include "test_support/memory_file.h"
+#include "test_support/zip_writer.h"
 
 namespace {
 
@@ -71,21 +70,15 @@ TEST(RunError, RendersItsCauseWithoutAPrefixOfItsOwn) {
 
 // A one-entry stored archive.
 std::string stored_archive(std::string_view name, std::string_view data) {
-  zip_test::Entry entry;
+  zip_writer::Entry entry;
   entry.name = name;
   entry.data = data;
   entry.crc32 = static_cast<std::uint32_t>(
       crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
   entry.compressed_size = entry.uncompressed_size = data.size();
-  zip_test::Archive archive;
+  zip_writer::Archive archive;
   archive.entries.push_back(entry);
-  return zip_test::build(archive);
-}
-
-base::UniqueFd memory_file(std::string_view bytes) {
-  base::UniqueFd fd(memfd_create("package", MFD_CLOEXEC));
-  EXPECT_EQ(write(fd.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  return fd;
+  return zip_writer::build(archive);
 }
 
 constexpr std::string_view record =
@@ -121,7 +114,7 @@ TEST(UnpackLicense, ReadsTheRecordAndClosesTheFileOnEveryPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    base::UniqueFd file = memory_file(c.archive);
+    base::UniqueFd file = test_support::memory_file(c.archive);
     const int raw = file.get();
     const auto result = package::unpack_license(std::move(file), "license.toml");
     EXPECT_EQ(fcntl(raw, F_GETFD), -1) << "the package file was left open";

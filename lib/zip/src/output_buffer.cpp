@@ -1,9 +1,9 @@
+#include "output_buffer.h"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <limits>
-
-#include "decoder.h"
 
 namespace zip {
 namespace {

@@ -10,6 +10,7 @@
 namespace zip {
 
 class Archive;
+struct Decoder;
 
 // Made by Archive::open_entry; reads through the archive's file, so the archive must
 // outlive it.
@@ -31,7 +32,7 @@ class EntryReader {
     std::uint64_t compressed_size;
     std::uint64_t uncompressed_size;
     std::uint32_t crc32;
-    std::uint16_t method;
+    const Decoder* decoder;  // of the entry's method, from the reader's own table
   };
   explicit EntryReader(const Location& location) : location_(location) {}
 

@@ -12,6 +12,14 @@ std::string fallback_text(std::string_view language, std::string_view key) {
   return text;
 }
 
+// The formatter's errors in their diagnostic form, as one part of the line.
+struct ErrorList {
+  const std::vector<fluent::FormatError>& errors;
+  base::Result<void, base::OsError> render(base::TextSink& sink) const {
+    return fluent::render_error_list(sink, errors);
+  }
+};
+
 }  // namespace
 
 std::string MessageRegistry::lookup_message(std::string_view key,
@@ -41,13 +49,8 @@ std::string MessageRegistry::lookup_message(std::string_view key,
   if (errors.empty()) return text;
 
   base::StringSink line;
-  (void)line.write("Error formatting string, language: ");
-  (void)line.write(language);
-  (void)line.write(", string_id: ");
-  (void)line.write(key);
-  (void)line.write(", errors: ");
-  (void)fluent::render_error_list(line, errors);
-  (void)line.write("\n");
+  (void)base::write_parts(line, "Error formatting string, language: ", language,
+                          ", string_id: ", key, ", errors: ", ErrorList{errors}, "\n");
   // Nothing sensible is left to do if standard error cannot be written.
   (void)diagnostics_.write(line.str());
   return text.empty() ? fallback_text(language, key) : text;

@@ -1,4 +1,4 @@
-#include "locale/choose_language.h"
+#include "choose_language.h"
 #include "message_registry.h"
 
 namespace i18n {
@@ -26,7 +26,7 @@ std::string MessageRegistry::lookup_message(std::string_view key,
                                             const fluent::Arguments* arguments) {
   // With no bundle there is nothing to choose from yet; a later call chooses.
   if (current_language_.empty() && !bundles_.empty()) {
-    current_language_ = locale::choose_language(
+    current_language_ = choose_language(
         process_locale_(), [this](std::string_view tag) { return has_bundle(tag); }, languages_);
   }
   const std::string_view language = current_language_;

@@ -37,6 +37,7 @@ bzip2
 zstd
 time
 valgrind
+bash-completion
 "
 
 # dpkg-buildflags and dpkg-shlibdeps; cpack looks at the binary with file.

@@ -30,14 +30,6 @@ Parser::Failure Parser::fail_at(Construct construct, std::size_t at,
   return fail(construct, {at, at + length}, expected, reason);
 }
 
-Parser::Failure Parser::earliest(ParseError error, Table& table) {
-  auto pending = Builder::check_pending(table, path_);
-  if (!pending && pending.error().span().begin <= error.span().begin) {
-    return Failure(std::move(pending).error());
-  }
-  return Failure(std::move(error));
-}
-
 void Parser::skip_space() {
   while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
 }
@@ -51,10 +43,8 @@ base::Result<Document, ParseError> Parser::parse_document() {
     skip_space();
     if (at_end()) break;
     auto done = parse_expression();
-    if (!done) return earliest(std::move(done).error(), *section_);
+    if (!done) return Failure(std::move(done).error());
   }
-  auto checked = Builder::check_pending(*section_, path_);
-  if (!checked) return Failure(std::move(checked).error());
   return Document(builder_.finish());
 }
 
@@ -133,9 +123,6 @@ Parser::Result<void> Parser::parse_table_header() {
     ++pos_;
   }
   const base::Span header{begin, pos_};
-  // The section that ends here is complete: check its keys before any lookup.
-  auto checked = Builder::check_pending(*section_, path_);
-  if (!checked) return checked;
   path_.assign(key_.begin(), key_.end());
   auto table = array ? builder_.open_array_table(key_, header) : builder_.open_table(key_, header);
   if (!table) return Failure(std::move(table).error());
@@ -149,6 +136,11 @@ Parser::Result<void> Parser::parse_key() {
     skip_space();
     auto segment = parse_key_segment();
     if (!segment) return Failure(std::move(segment).error());
+    // Each segment is one table deeper: one key may nest tables as deep as arrays and
+    // inline tables may nest, and no deeper.
+    if (key_.size() >= static_cast<std::size_t>(max_nesting_depth)) {
+      return Failure(ParseError::recursion_limit({segment->begin, segment->end}));
+    }
     key_.push_back(*segment);
     skip_space();
     if (peek() != '.') return {};
@@ -190,41 +182,20 @@ Parser::Result<void> Parser::parse_keyval(Table& table) {
   ++pos_;
   skip_space();
 
-  // The value may hold inline tables whose keys reuse key_, so keep what is needed.
+  // The key is placed, and a repeat reported, before its value is read: whatever the value
+  // holds comes later in the text. path_ names the tables for messages while the value is
+  // read; its inline tables reuse key_.
   const std::size_t first = path_.size();
-  const KeySegment last = key_.back();
-  if (key_.size() == 1) {
-    path_.push_back(last);
-    auto value = parse_value();
+  path_.insert(path_.end(), key_.begin(), key_.end());
+  auto declared = builder_.declare_key(table, path_, first);
+  if (!declared) {
     path_.resize(first);
-    if (!value) {
-      // The key comes before its value: if it repeats, that is the earlier error.
-      auto checked = Builder::check_pending(table, path_);
-      if (!checked) return checked;
-      auto probe = Builder::check_new_key(table, path_, last);
-      if (!probe) return Failure(std::move(probe).error());
-      return Failure(std::move(value).error());
-    }
-    Builder::append_unchecked(table, last, *value);
-    return {};
+    return Failure(std::move(declared).error());
   }
-  path_.insert(path_.end(), key_.begin(), key_.end() - 1);
-  auto target = builder_.walk_dotted(table, path_, first, last.end);
-  if (!target) {
-    path_.resize(first);
-    return Failure(std::move(target).error());
-  }
-  // A key given twice is reported before its value is read: it comes first in the text.
-  auto probe = Builder::check_new_key(**target, path_, last);
-  if (!probe) {
-    path_.resize(first);
-    return Failure(std::move(probe).error());
-  }
-  path_.push_back(last);
   auto value = parse_value();
   path_.resize(first);
   if (!value) return Failure(std::move(value).error());
-  Builder::add_entry(**target, last, *probe, *value);
+  Builder::define(*declared, *value);
   return {};
 }
 
@@ -302,9 +273,7 @@ Parser::Result<Value> Parser::parse_inline_table() {
   Value value = builder_.inline_table_value(offset(begin));
   Table& table = Builder::table_of(value);
   auto body = parse_inline_table_body(table);
-  if (!body) return earliest(std::move(body).error(), table);
-  auto checked = Builder::check_pending(table, path_);
-  if (!checked) return Failure(std::move(checked).error());
+  if (!body) return Failure(std::move(body).error());
   ++pos_;
   --depth_;
   Builder::set_end(value, offset(pos_));

@@ -84,9 +84,6 @@ class Parser {
   // Fails at one byte, or at the end of the text when `at` is past it.
   Failure fail_at(Construct construct, std::size_t at, std::initializer_list<Expected> expected,
                   Reason reason = Reason::None) const;
-  // `error`, unless `table` (named by path_) holds a repeated key not yet checked: that
-  // key comes before the point where the error stopped the parse.
-  Failure earliest(ParseError error, Table& table);
 
   std::string_view text_;
   std::size_t pos_ = 0;

@@ -126,8 +126,7 @@ class Table {
   // Open addressing over entry positions plus one (0 marks a free slot); built only
   // once the table outgrows a linear scan, and only while the document is parsed.
   detail::PodVector<std::uint32_t> index_;
-  std::uint32_t checked_ = 0;  // entries before this one are known unique and indexed
-  std::uint8_t flags_ = 0;     // how the table came to be; see builder.h
+  std::uint8_t flags_ = 0;  // how the table came to be; see builder.h
 };
 
 // An array; the elements of an array of tables are values of kind Table.

@@ -9,7 +9,8 @@
 
 namespace toml {
 
-// How deep arrays and inline tables may nest inside one another.
+// How deep arrays and inline tables may nest inside one another; the segments of a dotted
+// key or a table header count as well.
 inline constexpr int max_nesting_depth = 128;
 
 // Parses a complete UTF-8 text; a byte-order mark at the very start is skipped. Stops at

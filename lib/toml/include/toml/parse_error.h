@@ -98,7 +98,7 @@ enum class Reason : std::uint8_t {
 //   duplicate key `K` in table `T`          (T the table's dotted name)
 //   dotted key `K` attempted to extend non-table type (KIND)   (KIND from kind_name)
 //   value is out of range                   (an integer or float beyond 64 bits)
-//   recursion limit exceeded                (arrays and inline tables nested too deep)
+//   recursion limit exceeded                (arrays, inline tables or key segments nested too deep)
 //   document is larger than 4 GiB
 //   out of memory
 // Keys and table names show each segment bare when it can be written bare, otherwise as a

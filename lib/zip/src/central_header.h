@@ -13,8 +13,7 @@
 namespace zip {
 
 // The lengths in the fixed part of a header (`fixed` holds at least its 46 bytes).
-// Inline: the directory walk asks for them once per header, 65,536 times in a large
-// archive.
+// Inline for the directory walk (see CentralDirectory::read).
 struct CentralHeaderLengths {
   std::uint16_t name = 0;
   std::uint16_t extra = 0;

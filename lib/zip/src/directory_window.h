@@ -27,7 +27,8 @@ class DirectoryWindow {
   // The `length` bytes at file offset `offset` (length <= max_capacity), read into the
   // buffer if they are not there yet. Fails if the file ends first. The view stays
   // valid until the next call.
-  // Inline where the bytes are already here, as they are for nearly every header.
+  // Inline where the bytes are already here, as they are for nearly every header (see
+  // CentralDirectory::read).
   base::Result<std::string_view, base::IoError> bytes(std::uint64_t offset, std::size_t length) {
     if (offset >= start_ && offset - start_ <= filled_ && length <= filled_ - (offset - start_)) {
       return std::string_view(buffer_.get() + (offset - start_), length);

@@ -9,7 +9,7 @@
 namespace zip {
 
 // True when every byte is ASCII, so that the name reads the same in both encodings.
-// Inline, with decode_name's shortcut: the directory walk asks once per entry.
+// Inline, with decode_name's shortcut, for the directory walk (see CentralDirectory::read).
 inline bool is_ascii(std::string_view bytes) noexcept {
   std::size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {

@@ -941,7 +941,7 @@ TEST(ReadText, DecodesNoMoreThanTheEntryCap) {
   ASSERT_FALSE(deflate.empty());
   const std::string zstd = zstd_bomb(256);
   const std::uint32_t crc = crc_of_spaces(256);
-  const std::string garbage(512 * 1024, '\xFF');
+  const std::string garbage(std::size_t{512} * 1024, '\xFF');
   const std::string too_large = "read: entry larger than 64 MiB";
   const std::vector<Case> cases = {
       // The declared size is a hint: it reserves no more than the cap, and the data

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "package/license_error.h"
 #include "package/run_error.h"
 #include "package/unpack_license.h"
+#include "test_support/limited_child.h"
 #include "test_support/memory_file.h"
 #include "test_support/zip_writer.h"
 
@@ -60,12 +62,25 @@ TEST(LicenseError, EachKindWritesItsPrefixOnceThenTheCause) {
 }
 
 TEST(RunError, RendersItsCauseWithoutAPrefixOfItsOwn) {
-  EXPECT_EQ(base::to_string(RunError::open_file(base::OsError(ENOENT))),
-            "No such file or directory (os error 2)");
-  EXPECT_EQ(base::to_string(RunError(LicenseError(zip::ArchiveError::not_found()))),
-            "Unable to unpack data from archive: specified file not found in archive");
-  EXPECT_EQ(base::to_string(RunError::write_output(base::OsError(EPIPE))),
-            "Unable to write the summary to standard output: Broken pipe (os error 32)");
+  struct Case {
+    const char* name;
+    RunError error;
+    RunError::Kind kind;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"open", RunError::open_file(base::OsError(ENOENT)), RunError::Kind::OpenFile,
+       "No such file or directory (os error 2)"},
+      {"license", RunError(LicenseError(zip::ArchiveError::not_found())), RunError::Kind::License,
+       "Unable to unpack data from archive: specified file not found in archive"},
+      {"write", RunError::write_output(base::OsError(EPIPE)), RunError::Kind::WriteOutput,
+       "Unable to write the summary to standard output: Broken pipe (os error 32)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.error.kind(), c.kind);
+    EXPECT_EQ(base::to_string(c.error), c.want);
+  }
 }
 
 // A one-entry stored archive.
@@ -128,6 +143,33 @@ TEST(UnpackLicense, ReadsTheRecordAndClosesTheFileOnEveryPath) {
       EXPECT_EQ(base::to_string(result.error()), c.want_error);
     }
   }
+}
+
+// The entry cap reaches the user as a read error. The entry is made and read in a child
+// whose address space may grow by 256 MiB.
+TEST(UnpackLicense, AnEntryPastTheCapIsAReadError) {
+  const std::string got = test_support::run_with_memory_limit(std::size_t{256} << 20, [] {
+    // One byte past the cap; the text itself is gone before the entry is read.
+    const std::size_t size = (std::size_t{64} << 20) + 1;
+    std::string packed = [size] {
+      const std::string content(size, ' ');
+      std::string out(ZSTD_compressBound(size), '\0');
+      out.resize(ZSTD_compress(out.data(), out.size(), content.data(), size, 1));
+      return std::string(out);
+    }();
+    zip_writer::Entry entry;
+    entry.name = "license.toml";
+    entry.method = 93;
+    entry.data = std::move(packed);
+    entry.compressed_size = entry.data.size();
+    entry.uncompressed_size = size;
+    zip_writer::Archive archive;
+    archive.entries.push_back(entry);
+    const auto result = package::unpack_license(
+        test_support::memory_file(zip_writer::build(archive)), "license.toml");
+    return result ? std::string("a license") : base::to_string(result.error());
+  });
+  EXPECT_EQ(got, "I/O error while reading packed data file: entry larger than 64 MiB");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -216,7 +217,14 @@ class TomlTestSuite : public testing::TestWithParam<std::string> {};
 
 TEST_P(TomlTestSuite, Case) {
   const std::string& name = GetParam();
-  ASSERT_NE(name, "<missing suite>") << "toml-test suite not found under " << suite_dir;
+  if (name == "<missing suite>") {
+    // A lone clone has no suite beside it; CI always has one, so there it is a failure.
+    const char* ci = std::getenv("CI");
+    ASSERT_TRUE(ci == nullptr || *ci == '\0')
+        << "toml-test suite not found under " << suite_dir << " (CI is set)";
+    GTEST_SKIP() << "toml-test suite not found under " << suite_dir
+                 << "; set the CMake variable LS_TOML_TEST_DIR to its folder";
+  }
   std::string text;
   ASSERT_TRUE(read_file(suite_dir + "/" + name, text)) << name;
   const auto document = toml::parse(text);

@@ -25,9 +25,11 @@ base::Result<base::LargeBuffer, base::IoError> EntryReader::read_bytes() && {
   if (auto decoded = decoder.decode(in, *out); !decoded) {
     return base::Unexpected(std::move(decoded).error());
   }
-  if (out->crc32() != location_.crc32)
-    return base::Unexpected(base::IoError::decode("Invalid checksum"));
-  return std::move(*out).take();
+  const std::uint32_t crc32 = out->crc32();
+  auto bytes = std::move(*out).take();
+  if (!bytes) return bytes;
+  if (crc32 != location_.crc32) return base::Unexpected(base::IoError::decode("Invalid checksum"));
+  return bytes;
 }
 
 base::Result<base::LargeBuffer, base::IoError> EntryReader::read_text() && {

@@ -16,6 +16,8 @@
 
 #include "base/text_sink.h"
 #include "name_index.h"
+#include "test_support/limited_child.h"
+#include "test_support/memory_file.h"
 #include "test_support/zip_writer.h"
 #include "zip/archive.h"
 #include "zip/archive_error.h"
@@ -25,6 +27,7 @@ namespace {
 
 using zip_test::outcome;
 using zip_writer::Archive;
+using zip_writer::build;
 using zip_writer::Entry;
 
 constexpr std::string_view text = "key = \"value\"\nname = \"caf\xC3\xA9\"\n";
@@ -749,6 +752,154 @@ TEST(ReadText, GrowsPastAnUnderstatedSize) {
     auto got = std::move(*reader).read_text();
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->view() == content);
+  }
+}
+
+// Bombs: a few KiB that decode to `mebibytes` MiB of spaces, built a MiB at a time so
+// that the test never holds the decoded text.
+const std::string mebibyte_of_spaces(std::size_t{1} << 20, ' ');
+
+std::uint32_t crc_of_spaces(std::size_t mebibytes, std::size_t extra_bytes = 0) {
+  uLong crc = 0;
+  for (std::size_t i = 0; i < mebibytes; ++i) {
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(mebibyte_of_spaces.data()), 1U << 20);
+  }
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(mebibyte_of_spaces.data()),
+              static_cast<uInt>(extra_bytes));
+  return static_cast<std::uint32_t>(crc);
+}
+
+// Once the window holds only spaces, every further MiB compresses to the same bytes
+// after a sync flush, so the stream is the first MiB, copies of the second, and a final
+// empty block. Empty if zlib ever stops repeating itself.
+std::string deflate_bomb(std::size_t mebibytes) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  const auto next_mebibyte = [&z] {
+    std::string out(deflateBound(&z, 1U << 20), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mebibyte_of_spaces.data()));
+    z.avail_in = 1U << 20;
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  std::string stream = next_mebibyte();
+  const std::string repeated = next_mebibyte();
+  const bool repeats = next_mebibyte() == repeated;
+  deflateEnd(&z);
+  if (!repeats) return "";
+  for (std::size_t i = 1; i < mebibytes; ++i) stream += repeated;
+  return stream + std::string("\x03\x00", 2);
+}
+
+std::string zstd_bomb(std::size_t mebibytes, std::size_t extra_bytes = 0) {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  std::string out;
+  std::string buffer(ZSTD_CStreamOutSize(), '\0');
+  const auto feed = [&](std::string_view data, ZSTD_EndDirective mode) {
+    ZSTD_inBuffer in{data.data(), data.size(), 0};
+    for (;;) {
+      ZSTD_outBuffer o{buffer.data(), buffer.size(), 0};
+      const std::size_t left = ZSTD_compressStream2(context, &o, &in, mode);
+      out.append(buffer.data(), o.pos);
+      if (mode == ZSTD_e_end ? left == 0 : in.pos == in.size) return;
+    }
+  };
+  for (std::size_t i = 0; i < mebibytes; ++i) feed(mebibyte_of_spaces, ZSTD_e_continue);
+  feed(std::string_view(mebibyte_of_spaces).substr(0, extra_bytes), ZSTD_e_end);
+  ZSTD_freeCCtx(context);
+  return out;
+}
+
+std::string bzip2_bomb(std::size_t mebibytes) {
+  bz_stream bz{};
+  BZ2_bzCompressInit(&bz, 1, 0, 0);
+  std::string out;
+  std::string buffer(std::size_t{1} << 16, '\0');
+  const auto feed = [&](std::size_t bytes, int action) {
+    bz.next_in = const_cast<char*>(mebibyte_of_spaces.data());
+    bz.avail_in = static_cast<unsigned>(bytes);
+    for (;;) {
+      bz.next_out = buffer.data();
+      bz.avail_out = static_cast<unsigned>(buffer.size());
+      const int rc = BZ2_bzCompress(&bz, action);
+      out.append(buffer.data(), buffer.size() - bz.avail_out);
+      if (action == BZ_FINISH ? rc == BZ_STREAM_END : bz.avail_in == 0) return;
+    }
+  };
+  for (std::size_t i = 0; i < mebibytes; ++i) feed(1U << 20, BZ_RUN);
+  feed(0, BZ_FINISH);
+  BZ2_bzCompressEnd(&bz);
+  return out;
+}
+
+// An entry of `data` (already compressed) that decodes to `size` bytes with `crc`.
+Entry packed(std::string data, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
+  Entry e;
+  e.name = "doc.txt";
+  e.method = method;
+  e.data = std::move(data);
+  e.compressed_size = e.data.size();
+  e.uncompressed_size = size;
+  e.crc32 = crc;
+  e.zip64 = true;
+  return e;
+}
+
+// Like `outcome`, with the text given by its length: these texts are large.
+std::string outcome_by_size(std::string_view bytes) {
+  auto archive = zip::Archive::open(test_support::memory_file(bytes));
+  if (!archive) return "open: " + base::to_string(archive.error());
+  auto entry = archive->open_entry("doc.txt");
+  if (!entry) return "entry: " + base::to_string(entry.error());
+  auto decoded = std::move(*entry).read_text();
+  if (!decoded) return "read: " + base::to_string(decoded.error());
+  return "text of " + std::to_string(decoded->size()) + " bytes";
+}
+
+// Every case runs in a child that may map 256 MiB more than at its start: the cap and
+// what decoding needs besides, with room to spare, but not a buffer that follows the
+// declared size or the data.
+TEST(ReadText, DecodesNoMoreThanTheEntryCap) {
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  constexpr std::size_t cap = 64 * mib;
+  constexpr std::uint64_t three_gib = std::uint64_t{3} << 30;
+  const std::string deflate = deflate_bomb(256);
+  ASSERT_FALSE(deflate.empty());
+  const std::string zstd = zstd_bomb(256);
+  const std::uint32_t crc = crc_of_spaces(256);
+  const std::string garbage(512 * 1024, '\xFF');
+  const std::string too_large = "read: entry larger than 64 MiB";
+  const std::vector<Case> cases = {
+      // The declared size is a hint: it reserves no more than the cap, and the data
+      // fails with its own text.
+      {"DEFLATE garbage declaring 3 GiB", build(one(packed(garbage, 8, three_gib, 0))),
+       "read: corrupt deflate stream"},
+      {"bzip2 garbage declaring 3 GiB", build(one(packed(garbage, 12, three_gib, 0))),
+       "read: bzip2: bz2 header missing"},
+      {"zstd garbage declaring 3 GiB", build(one(packed(garbage, 93, three_gib, 0))),
+       "read: Unknown frame descriptor"},
+      // Decoding stops once the cap is passed, whatever the entry declares.
+      {"DEFLATE bomb", build(one(packed(deflate, 8, 256 * mib, crc))), too_large},
+      {"DEFLATE bomb declaring 1 byte", build(one(packed(deflate, 8, 1, crc))), too_large},
+      {"bzip2 bomb", build(one(packed(bzip2_bomb(65), 12, 65 * mib, crc_of_spaces(65)))),
+       too_large},
+      {"zstd bomb", build(one(packed(zstd, 93, 256 * mib, crc))), too_large},
+      {"zstd bomb declaring 0 bytes", build(one(packed(zstd, 93, 0, crc))), too_large},
+      {"the cap itself", build(one(packed(zstd_bomb(64), 93, cap, crc_of_spaces(64)))),
+       "text of " + std::to_string(cap) + " bytes"},
+      {"the cap and one byte",
+       build(one(packed(zstd_bomb(64, 1), 93, cap + 1, crc_of_spaces(64, 1)))), too_large},
+      {"the cap and one byte, wrong checksum", build(one(packed(zstd_bomb(64, 1), 93, cap + 1, 0))),
+       too_large},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(
+        test_support::run_with_memory_limit(256 * mib, [&c] { return outcome_by_size(c.bytes); }),
+        c.want);
   }
 }
 

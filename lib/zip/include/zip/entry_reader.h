@@ -17,7 +17,8 @@ struct Decoder;
 class EntryReader {
  public:
   // The whole decompressed entry, its CRC-32 checked ("Invalid checksum"), validated
-  // as UTF-8. A read or decoder error wins over invalid UTF-8.
+  // as UTF-8. A read or decoder error wins over invalid UTF-8. An entry that decodes
+  // to more than 64 MiB fails with "entry larger than 64 MiB" as soon as it passes that.
   base::Result<base::LargeBuffer, base::IoError> read_text() &&;
 
   // The whole decompressed entry, its CRC-32 checked, as bytes.

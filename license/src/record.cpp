@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/text_sink.h"
 #include "record_fields.h"
 #include "toml/parse.h"
 #include "value_rules.h"
@@ -128,8 +129,8 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::Lar
   const std::string_view text = metrics.source();
   auto document = toml::parse(text);
   if (!document) {
-    toml::ParseError& error = document.error();
-    return Failure(TomlReadError::syntax(std::move(error.message), error.span, text));
+    const toml::ParseError& error = document.error();
+    return Failure(TomlReadError::syntax(base::to_string(error), error.span(), text));
   }
 
   RecordWalk walk(text, std::move(metrics));
@@ -162,7 +163,8 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::Lar
   return std::move(record);
 }
 
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text) {
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(
+    base::LargeBuffer entry_text) {
   uuid::SystemRandomSource random;
   return read_license_record(std::move(entry_text), random);
 }

@@ -190,7 +190,8 @@ std::optional<Message> Parser::message() {
   blank_inline();
   Message m;
   m.id = std::move(*id);
-  m.value = pattern();
+  m.value = single_line_text();
+  if (!m.value) m.value = pattern();
   m.attributes = attributes();
   if (!m.value && m.attributes.empty()) {
     fail(SyntaxError::Kind::ExpectedMessageField, m.id);

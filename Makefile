@@ -1,5 +1,6 @@
 # Top-level entry points; see README.md.
 BUILD_DIR ?= build
+DEB_DIR ?= build-deb
 SANITIZE_DIR ?= build-sanitize
 BENCH_DIR ?= build-bench
 LINT_DIR ?= build-lint
@@ -15,19 +16,33 @@ CLANG_TIDY ?= clang-tidy-14
 RUN_CLANG_TIDY ?= run-clang-tidy-14
 CMAKE_FLAGS ?=
 
-.PHONY: all bootstrap build run test test-sanitize bench fuzz fuzz-build format lint lint-format \
-  lint-tidy package startup-order
+.PHONY: all bootstrap bootstrap-build bootstrap-package build run test test-sanitize bench fuzz \
+  fuzz-build format lint lint-format lint-tidy package startup-order
 
 all: build
 
+# The developer's set: everything the tests, benchmarks, fuzzing and lint need.
 bootstrap:
-	./scripts/bootstrap.sh
+	./scripts/bootstrap.sh test
+
+bootstrap-build:
+	./scripts/bootstrap.sh build
+
+bootstrap-package:
+	./scripts/bootstrap.sh package
 
 build: bootstrap
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DLS_WERROR=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DLS_WERROR=ON -DLS_BUILD_TESTS=ON \
+	  $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the tool and its installed files: a first configure leaves the tests out (they need
+# the developer's set); a build directory configured with tests keeps them, unbuilt.
+RUN_TESTS_FLAG = $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DLS_BUILD_TESTS=OFF)
+run: bootstrap-build
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DLS_WERROR=ON $(RUN_TESTS_FLAG) \
+	  $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target license-summary ls_docs
 	./$(BUILD_DIR)/license-summary -p examples/license.zip
 
 test: build
@@ -94,5 +109,15 @@ lint-tidy: bootstrap
 	    -header-filter='$(LINT_SOURCES)'; \
 	fi
 
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# The Debian package comes from a build of its own: linked dynamically, so that security
+# updates of the C library and the compression libraries reach it, position-independent
+# and hardened with Debian's flags (stack protector, _FORTIFY_SOURCE, full RELRO).
+DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: bootstrap-package
+	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_STATIC=OFF \
+	  -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+	  -DCMAKE_C_FLAGS="$$($(DEB_BUILDFLAGS) CPPFLAGS) $$($(DEB_BUILDFLAGS) CFLAGS)" \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_BUILDFLAGS) CPPFLAGS) $$($(DEB_BUILDFLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" $(CMAKE_FLAGS)
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	cd $(DEB_DIR) && cpack -G DEB

@@ -164,15 +164,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const toml::ParseError& error = parsed.error();
-  require(within(error.span, text), "error span outside the text");
-  require(!error.message.empty(), "error without a message");
-  require(base::is_valid_utf8(error.message), "error message is not UTF-8");
-  require(!error.message.ends_with('\n'), "error message ends in a line feed");
-  require(error.kind != toml::ParseError::Kind::TooLarge, "a small text reported as too large");
-  require(fuzz::check_rendering(error) == error.message, "rendering is not the message");
+  require(within(error.span(), text), "error span outside the text");
+  const std::string message = fuzz::check_rendering(error);
+  require(!message.empty(), "error without a message");
+  require(base::is_valid_utf8(message), "error message is not UTF-8");
+  require(!message.ends_with('\n'), "error message ends in a line feed");
+  require(error.kind() != toml::ParseError::Kind::TooLarge, "a small text reported as too large");
   if (text.starts_with(byte_order_mark)) {
-    require(error.span.begin >= byte_order_mark.size() || error.span.end == 0 ||
-                error.kind == toml::ParseError::Kind::OutOfMemory,
+    require(error.span().begin >= byte_order_mark.size() || error.span().end == 0 ||
+                error.kind() == toml::ParseError::Kind::OutOfMemory,
             "error points into the byte-order mark");
   }
   return 0;

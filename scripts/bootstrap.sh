@@ -1,9 +1,14 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing need, and only those
-# that are missing. Run as root on a fresh Debian machine; a no-op when all are there.
+# Installs the Debian packages of the named sets, and only those that are missing.
+# Run as root on a fresh Debian machine; a no-op when all are there.
+#
+#   build    what building the tool needs (make run)
+#   test     build, plus what the tests, benchmarks, fuzzing and lint need (make test)
+#   package  build, plus what making the Debian package needs (make package)
 set -eu
 
-packages="
+# lld lays out the functions of a short run together in the static binary (see README).
+build_set="
 cmake
 g++
 lld
@@ -12,6 +17,10 @@ pkg-config
 zlib1g-dev
 libbz2-dev
 libzstd-dev
+libdeflate-dev
+"
+
+test_set="
 libgtest-dev
 libgmock-dev
 libbenchmark-dev
@@ -28,7 +37,30 @@ bzip2
 zstd
 time
 valgrind
+bash-completion
 "
+
+# dpkg-buildflags and dpkg-shlibdeps; cpack looks at the binary with file.
+package_set="
+dpkg-dev
+file
+"
+
+if [ $# -eq 0 ]; then
+  set -- test
+fi
+packages=$build_set
+for set_name in "$@"; do
+  case $set_name in
+    build) ;;
+    test) packages="$packages $test_set" ;;
+    package) packages="$packages $package_set" ;;
+    *)
+      echo "bootstrap: unknown set '$set_name' (build, test or package)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=""
 for p in $packages; do

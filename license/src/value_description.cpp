@@ -6,7 +6,7 @@
 
 #include "base/text_sink.h"
 #include "base/utf8.h"
-#include "non_printable.h"
+#include "base/unicode_properties.h"
 
 namespace license {
 namespace {
@@ -60,10 +60,10 @@ void append_escape(std::string& out, char32_t c) {
   out += '}';
 }
 
-bool needs_escape(char32_t c) { return c == U'"' || c == U'\\' || is_non_printable(c); }
+bool needs_escape(char32_t c) { return c == U'"' || c == U'\\' || base::is_non_printable(c); }
 
-// Enough for the longest fixed form of a double: 5e-324 has 324 fraction digits.
-constexpr std::size_t decimal_buffer_size = 400;
+// Enough for the longest scientific form of a double: "-1.2345678901234567e-308".
+constexpr std::size_t scientific_buffer_size = 32;
 
 }  // namespace
 
@@ -90,11 +90,37 @@ std::string quote_text(std::string_view text) {
 std::string plain_decimal(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  // The fixed format without a precision is the shortest text that reads back.
-  char buffer[decimal_buffer_size];
-  const auto result =
-      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed);
-  return std::string(std::begin(buffer), result.ptr);
+  // The scientific form without a precision holds the shortest digits that read back;
+  // the fixed form would spell out the exact binary value of a large whole number.
+  char buffer[scientific_buffer_size];
+  const char* const end =
+      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::scientific)
+          .ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  const bool negative = text.front() == '-';
+  std::string digits(text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)));
+  std::erase(digits, '.');
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), end, exponent);
+
+  // The value is 0.DIGITS times ten to `point`: `point` digits stand before the point.
+  const long point = long{exponent} + 1;
+  const long count = static_cast<long>(digits.size());
+  std::string out = negative ? "-" : "";
+  if (point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else if (point >= count) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point - count), '0');
+  } else {
+    out.append(digits, 0, static_cast<std::size_t>(point));
+    out += '.';
+    out.append(digits, static_cast<std::size_t>(point));
+  }
+  return out;
 }
 
 ValueDescription::Kind ValueDescription::kind() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -164,7 +165,13 @@ struct EntryToJson {
 };
 
 TEST(FluentFixtures, SuiteIsPresent) {
-  EXPECT_FALSE(fixture_names().empty()) << "no .ftl fixtures in " << fixtures_dir();
+  if (!fixture_names().empty()) return;
+  // A lone clone has no fixtures beside it; CI always has them, so there it is a failure.
+  const char* ci = std::getenv("CI");
+  ASSERT_TRUE(ci == nullptr || *ci == '\0') << "no .ftl fixtures in " << fixtures_dir()
+                                             << " (CI is set)";
+  GTEST_SKIP() << "no .ftl fixtures in " << fixtures_dir()
+               << "; set the CMake variable LS_FLUENT_FIXTURES_DIR to the fixtures' project folder";
 }
 
 class FluentFixture : public testing::TestWithParam<std::string> {};
@@ -202,5 +209,7 @@ std::string test_name(const testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, FluentFixture, testing::ValuesIn(fixture_names()), test_name);
+// Without fixtures there are no cases; SuiteIsPresent reports that.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FluentFixture);
 
 }  // namespace

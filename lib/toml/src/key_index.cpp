@@ -126,23 +126,6 @@ std::uint32_t find_key(const PodVector<Entry>& entries, const PodVector<std::uin
   }
 }
 
-std::uint32_t index_new_entries(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
-                                std::uint32_t checked, std::uint64_t seed) {
-  const std::uint32_t count = entries.size();
-  if (index.empty() && count < min_indexed_entries) {
-    for (std::uint32_t i = checked; i < count; ++i) {
-      for (std::uint32_t j = 0; j < i; ++j) {
-        if (entries[j].key() == entries[i].key()) return i;
-      }
-    }
-    return not_found;
-  }
-  const std::uint32_t capacity =
-      capacity_for(count, std::max(index.size(), 4 * min_indexed_entries));
-  if (capacity != index.size()) rebuild(entries, index, capacity, checked, seed);
-  return insert_range(entries, index, checked, count, seed);
-}
-
 void index_last_entry(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
                       const KeyProbe& probe, std::uint64_t seed) {
   const std::uint32_t count = entries.size();

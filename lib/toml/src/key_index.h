@@ -33,12 +33,6 @@ std::uint64_t hash_key(std::string_view key, std::uint64_t seed);
 std::uint32_t find_key(const PodVector<Entry>& entries, const PodVector<std::uint32_t>& index,
                        std::string_view key, std::uint64_t seed, KeyProbe& probe);
 
-// Checks entries [checked, end) against every entry before them and indexes them, sizing
-// the index once for all of them. Returns the position of the first entry that repeats
-// an earlier key, or not_found; the entries before that one are indexed either way.
-std::uint32_t index_new_entries(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
-                                std::uint32_t checked, std::uint64_t seed);
-
 // Records entries.back(), which find_key just failed to find, growing or building the
 // index as needed. Every entry before it must be indexed.
 void index_last_entry(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,

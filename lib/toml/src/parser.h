@@ -11,7 +11,6 @@
 #include "base/result.h"
 #include "base/span.h"
 #include "builder.h"
-#include "error_text.h"
 #include "key_segment.h"
 #include "toml/document.h"
 #include "toml/parse.h"
@@ -71,7 +70,7 @@ class Parser {
   Result<Value> parse_date_time(std::size_t begin, std::size_t end);
   Result<Value> parse_local_time(std::size_t begin, std::size_t end);
   Result<std::size_t> parse_time(std::size_t at, std::size_t end, DateTimeFields& fields);
-  Result<int> parse_two_digits(std::size_t at, std::size_t end, int max, Cause range);
+  Result<int> parse_two_digits(std::size_t at, std::size_t end, int max, Reason range);
   Result<void> expect_char(std::size_t at, std::size_t end, char c, Expected item);
 
   bool at_end() const { return pos_ >= text_.size(); }
@@ -81,14 +80,10 @@ class Parser {
   static std::uint32_t offset(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
   Failure fail(Construct construct, base::Span span, std::initializer_list<Expected> expected,
-               Cause cause = Cause::None) const;
+               Reason reason = Reason::None) const;
   // Fails at one byte, or at the end of the text when `at` is past it.
   Failure fail_at(Construct construct, std::size_t at, std::initializer_list<Expected> expected,
-                  Cause cause = Cause::None) const;
-  static Failure fail_fixed(ParseError::Kind kind, base::Span span);
-  // `error`, unless `table` (named by path_) holds a repeated key not yet checked: that
-  // key comes before the point where the error stopped the parse.
-  Failure earliest(ParseError error, Table& table);
+                  Reason reason = Reason::None) const;
 
   std::string_view text_;
   std::size_t pos_ = 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_sink.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -215,19 +217,27 @@ class TomlTestSuite : public testing::TestWithParam<std::string> {};
 
 TEST_P(TomlTestSuite, Case) {
   const std::string& name = GetParam();
-  ASSERT_NE(name, "<missing suite>") << "toml-test suite not found under " << suite_dir;
+  if (name == "<missing suite>") {
+    // A lone clone has no suite beside it; CI always has one, so there it is a failure.
+    const char* ci = std::getenv("CI");
+    ASSERT_TRUE(ci == nullptr || *ci == '\0')
+        << "toml-test suite not found under " << suite_dir << " (CI is set)";
+    GTEST_SKIP() << "toml-test suite not found under " << suite_dir
+                 << "; set the CMake variable LS_TOML_TEST_DIR to its folder";
+  }
   std::string text;
   ASSERT_TRUE(read_file(suite_dir + "/" + name, text)) << name;
   const auto document = toml::parse(text);
   if (name.starts_with("invalid/")) {
     ASSERT_FALSE(document) << "accepted an invalid document";
     const toml::ParseError& error = document.error();
-    EXPECT_FALSE(error.message.empty());
-    EXPECT_LE(error.span.begin, error.span.end);
-    EXPECT_LE(error.span.end, text.size());
+    EXPECT_FALSE(base::to_string(error).empty());
+    EXPECT_LE(error.span().begin, error.span().end);
+    EXPECT_LE(error.span().end, text.size());
     return;
   }
-  ASSERT_TRUE(document) << document.error().message << " at " << document.error().span.begin;
+  ASSERT_TRUE(document) << base::to_string(document.error()) << " at "
+                        << document.error().span().begin;
   std::string expected_text;
   const std::string json_name = name.substr(0, name.size() - 5) + ".json";
   ASSERT_TRUE(read_file(suite_dir + "/" + json_name, expected_text)) << json_name;

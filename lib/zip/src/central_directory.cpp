@@ -1,6 +1,5 @@
 #include "central_directory.h"
 
-#include <limits>
 #include <string>
 
 #include "central_header.h"
@@ -33,7 +32,7 @@ std::string_view name_of(std::string_view header, std::uint16_t flags, std::stri
 
 base::Result<CentralDirectory, ArchiveError> CentralDirectory::read(
     const FileView& file, const DirectoryLocation& location) {
-  if (location.directory_start > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+  if (location.directory_start > FileView::max_offset) {
     return base::Unexpected(ArchiveError(Detail::DirectoryUnreachable));
   }
   CentralDirectory directory;

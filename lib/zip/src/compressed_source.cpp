@@ -1,7 +1,7 @@
+#include "compressed_source.h"
+
 #include <algorithm>
 #include <memory>
-
-#include "decoder.h"
 
 namespace zip {
 namespace {

@@ -4,79 +4,74 @@
 #include <climits>
 
 #include "decoder.h"
+#include "stream_pump.h"
 
 namespace zip {
 namespace {
 
-constexpr std::string_view corrupt = "corrupt deflate stream";
-
-class Inflater {
+// A raw DEFLATE stream (RFC 1951, no zlib header or trailer) through zlib.
+class ZlibStream {
  public:
-  Inflater() = default;
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-  ~Inflater() {
+  ZlibStream() = default;
+  ZlibStream(const ZlibStream&) = delete;
+  ZlibStream& operator=(const ZlibStream&) = delete;
+  ~ZlibStream() {
     if (ready_) inflateEnd(&stream_);
   }
 
-  // Raw DEFLATE (RFC 1951): no zlib header or trailer around it.
-  int init() {
+  base::Result<void, base::IoError> init() {
     const int rc = inflateInit2(&stream_, -MAX_WBITS);
     ready_ = rc == Z_OK;
-    return rc;
+    if (!ready_) return base::Unexpected(failure(rc));
+    return {};
   }
-  z_stream& stream() { return stream_; }
 
- private:
-  z_stream stream_{};
-  bool ready_ = false;
-};
+  std::size_t input_left() const { return stream_.avail_in; }
 
-base::IoError failure(int rc) {
-  if (rc == Z_MEM_ERROR) return base::IoError(base::OsError(ENOMEM));
-  return base::IoError::decode(corrupt);
-}
+  void set_input(std::string_view chunk) {
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+    stream_.avail_in = static_cast<uInt>(chunk.size());
+  }
 
-}  // namespace
-
-base::Result<void, base::IoError> decode_deflate(CompressedSource& in, OutputBuffer& out) {
-  Inflater inflater;
-  if (const int rc = inflater.init(); rc != Z_OK) return base::Unexpected(failure(rc));
-  z_stream& z = inflater.stream();
-  bool ended = false;
-  for (;;) {
-    if (z.avail_in == 0 && !ended) {
-      auto chunk = in.next();
-      if (!chunk) return base::Unexpected(std::move(chunk).error());
-      ended = chunk->empty();
-      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk->data()));
-      z.avail_in = static_cast<uInt>(chunk->size());
-    }
-    auto space = out.space();
-    if (!space) return base::Unexpected(std::move(space).error());
-    const auto room = static_cast<uInt>(std::min<std::size_t>(space->size(), UINT_MAX));
-    z.next_out = reinterpret_cast<Bytef*>(space->data());
-    z.avail_out = room;
-    const uInt input_before = z.avail_in;
+  base::Result<PumpStep, base::IoError> step(std::span<char> out) {
+    const auto room = static_cast<uInt>(std::min<std::size_t>(out.size(), UINT_MAX));
+    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream_.avail_out = room;
     // Z_FINISH: a stream that ends within this call needs no 32 KiB sliding window (a
-    // small entry is then decoded without one); one that does not goes on as usual.
-    const int rc = inflate(&z, Z_FINISH);
-    const uInt produced = room - z.avail_out;
-    out.commit(produced);
+    // small entry is then decoded without one); one that does not goes on as usual,
+    // each stop before the end reported as Z_BUF_ERROR.
+    const int rc = inflate(&stream_, Z_FINISH);
+    const std::size_t produced = room - stream_.avail_out;
     switch (rc) {
       case Z_STREAM_END:
-        return {};
+        return PumpStep{produced, true};
       case Z_OK:
-        continue;
       case Z_BUF_ERROR:
-        // Z_FINISH reports every stop before the end so. No progress at the end of the
-        // input means a stream cut short: it simply ends here, and the checksum decides.
-        if (ended && z.avail_in == 0 && input_before == 0 && produced == 0) return {};
-        continue;
+        return PumpStep{produced, false};
       default:
         return base::Unexpected(failure(rc));
     }
   }
+
+  // A stream cut short simply ends here, and the checksum decides.
+  static base::Result<void, base::IoError> cut_short() { return {}; }
+
+ private:
+  static base::IoError failure(int rc) {
+    if (rc == Z_MEM_ERROR) return base::IoError(base::OsError(ENOMEM));
+    return base::IoError::decode("corrupt deflate stream");
+  }
+
+  z_stream stream_{};
+  bool ready_ = false;
+};
+
+}  // namespace
+
+base::Result<void, base::IoError> decode_deflate(CompressedSource& in, OutputBuffer& out) {
+  ZlibStream stream;
+  if (auto ready = stream.init(); !ready) return ready;
+  return pump_stream(in, out, stream);
 }
 
 }  // namespace zip

@@ -25,14 +25,17 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::bytes(std::uint64
     if (offset >= start_ && offset - start_ < filled_) {
       kept = filled_ - static_cast<std::size_t>(offset - start_);
     }
-    // No larger than the rest of the directory and than what the file holds from here:
-    // a small archive's directory is read into a buffer of its own size. A directory
-    // that runs on past its expected end gets the full window from there.
-    const std::uint64_t directory_left =
-        expected_end_ > offset ? expected_end_ - offset : std::uint64_t{capacity};
-    const auto needed = static_cast<std::size_t>(
-        std::min({std::uint64_t{length > capacity ? max_capacity : capacity},
-                  std::max<std::uint64_t>(length, directory_left), file_.size() - offset}));
+    // The buffer is the smallest of three bounds, so a small archive's directory is read
+    // into a buffer of its own size: the window (the larger one for a header too long
+    // for the usual), the rest of the directory (at least the bytes asked for; a
+    // directory that runs on past its expected end gets the usual window), and the rest
+    // of the file.
+    const std::uint64_t window = length > capacity ? max_capacity : capacity;
+    const std::uint64_t rest_of_directory =
+        std::max<std::uint64_t>(length, expected_end_ > offset ? expected_end_ - offset : capacity);
+    const std::uint64_t rest_of_file = file_.size() - offset;
+    const auto needed =
+        static_cast<std::size_t>(std::min({window, rest_of_directory, rest_of_file}));
     if (capacity_ < needed) {
       std::unique_ptr<char[]> bigger(new (std::nothrow) char[needed]);
       if (!bigger) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));

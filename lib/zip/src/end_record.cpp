@@ -159,9 +159,10 @@ base::Result<Zip64EndRecord, Error> find_zip64_end_record(const FileView& file,
 
 base::Result<DirectoryLocation, Error> locate_zip64(const FileView& file, const EndRecord& end,
                                                     const Zip64Locator& locator) {
-  if (!end.defers_to_zip64() && end.disk_number != locator.directory_disk) {
-    return base::Unexpected(Error(Detail::MultiDisk));
-  }
+  // The locator is checked whatever the end record escapes; an escaped disk number
+  // stands for disk 0.
+  const std::uint32_t end_disk = end.disk_number == format::escape16 ? 0 : end.disk_number;
+  if (locator.directory_disk != end_disk) return base::Unexpected(Error(Detail::MultiDisk));
   if (end.position < format::zip64_records_min_span) {
     return base::Unexpected(Error(Detail::NoRoomForZip64EndRecord));
   }

@@ -1,14 +1,17 @@
+#include "output_buffer.h"
+
 #include <zlib.h>
 
 #include <algorithm>
-#include <limits>
-
-#include "decoder.h"
 
 namespace zip {
 namespace {
 
 constexpr std::size_t min_growth = std::size_t{64} * 1024;
+// Room for the cap and the one byte that shows it was passed.
+constexpr std::size_t max_capacity = max_entry_size + 1;
+
+base::IoError too_large() { return base::IoError::decode("entry larger than 64 MiB"); }
 
 base::Result<void, base::IoError> reserve(base::LargeBuffer& bytes, std::size_t capacity) {
   if (auto reserved = bytes.reserve(capacity); !reserved) {
@@ -21,8 +24,7 @@ base::Result<void, base::IoError> reserve(base::LargeBuffer& bytes, std::size_t 
 
 base::Result<OutputBuffer, base::IoError> OutputBuffer::with_room_for(std::uint64_t expected) {
   OutputBuffer out;
-  const std::uint64_t cap = std::numeric_limits<std::size_t>::max() / 2;
-  const auto room = static_cast<std::size_t>(std::min(expected, cap) + 1);
+  const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(expected, max_entry_size) + 1);
   if (auto reserved = reserve(out.bytes_, room); !reserved) {
     return base::Unexpected(std::move(reserved).error());
   }
@@ -31,13 +33,15 @@ base::Result<OutputBuffer, base::IoError> OutputBuffer::with_room_for(std::uint6
 
 base::Result<std::span<char>, base::IoError> OutputBuffer::space() {
   const std::size_t used = bytes_.size();
+  if (used > max_entry_size) return base::Unexpected(too_large());
   if (used == bytes_.capacity()) {
-    const std::size_t grown = used + std::max(used, min_growth);
-    if (grown < used) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));
+    const std::size_t grown = std::min(used + std::max(used, min_growth), max_capacity);
     if (auto reserved = reserve(bytes_, grown); !reserved) {
       return base::Unexpected(std::move(reserved).error());
     }
   }
+  // The capacity never exceeds the cap by more than one byte, so decoding stops as soon
+  // as the cap is passed.
   return std::span(bytes_.data() + used, bytes_.capacity() - used);
 }
 
@@ -59,6 +63,9 @@ void OutputBuffer::clear() {
   crc32_ = 0;
 }
 
-base::LargeBuffer OutputBuffer::take() && { return std::move(bytes_); }
+base::Result<base::LargeBuffer, base::IoError> OutputBuffer::take() && {
+  if (bytes_.size() > max_entry_size) return base::Unexpected(too_large());
+  return std::move(bytes_);
+}
 
 }  // namespace zip

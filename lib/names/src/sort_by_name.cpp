@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "license/license_metric.h"
+#include "names/named_values.h"
 
-namespace license {
+namespace names {
 namespace {
 
 // Sorting compares names through their offsets, a cache miss each in a large list;
@@ -20,7 +20,7 @@ struct SortKey {
   std::uint64_t low;
   std::uint32_t offset;
   std::uint32_t size;
-  std::uint32_t limit;
+  std::uint32_t value;
 };
 
 std::uint64_t big_endian_word(std::string_view name, std::size_t offset) {
@@ -34,13 +34,13 @@ std::uint64_t big_endian_word(std::string_view name, std::size_t offset) {
 
 }  // namespace
 
-void MetricList::sort_by_name() {
+void NamedValues::sort_by_name() {
   std::vector<SortKey, base::LargeBlockAllocator<SortKey>> keys;
   keys.reserve(slots_.size());
   for (const Slot& slot : slots_) {
     const std::string_view text = name(slot);
     keys.push_back({big_endian_word(text, 0), big_endian_word(text, word_bytes), slot.offset,
-                    slot.size, slot.limit});
+                    slot.size, slot.value});
   }
 
   std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
@@ -49,13 +49,13 @@ void MetricList::sort_by_name() {
     // Equal prefixes: a name that ends within them is a prefix of the other name.
     if (a.size <= prefix_bytes || b.size <= prefix_bytes) return a.size < b.size;
     // char_traits<char> orders bytes as unsigned.
-    return name({a.offset, a.size, a.limit}).substr(prefix_bytes) <
-           name({b.offset, b.size, b.limit}).substr(prefix_bytes);
+    return name({a.offset, a.size, a.value}).substr(prefix_bytes) <
+           name({b.offset, b.size, b.value}).substr(prefix_bytes);
   });
 
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    slots_[i] = {keys[i].offset, keys[i].size, keys[i].limit};
+    slots_[i] = {keys[i].offset, keys[i].size, keys[i].value};
   }
 }
 
-}  // namespace license
+}  // namespace names

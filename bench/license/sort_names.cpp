@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
       "%zu names: upper %.2f ms (byte loop %.2f ms), sort %.2f ms +%ld KiB (prefix records "
       "and std::sort %.2f ms +%ld KiB), walk %.2f ms; peak RSS %ld KiB after reading the "
       "record, %ld KiB in all (checksum %zu)\n",
-      count, upper, loop_upper, sort, sort_growth, reference, reference_growth, walk,
-      read_peak, usage.ru_maxrss, checksum);
+      count, upper, loop_upper, sort, sort_growth, reference, reference_growth, walk, read_peak,
+      usage.ru_maxrss, checksum);
   return 0;
 }

@@ -141,6 +141,22 @@ base::Result<Builder::DeclaredKey, ParseError> Builder::declare_key(
   return declared;
 }
 
+base::Result<Builder::DeclaredKey, ParseError> Builder::declare_key(
+    Table& table, std::span<const KeySegment> table_path, const KeySegment& key,
+    std::uint64_t hash) {
+  DeclaredKey declared{&table, key, {}};
+  if (find_hashed_key(table.entries_, table.index_, key.text, hash, declared.probe) != not_found) {
+    return duplicate(key, table_path);
+  }
+  return declared;
+}
+
+std::uint64_t Builder::prefetch_key(const Table& table, std::string_view key) {
+  const std::uint64_t hash = hash_key(key, table_seed(table));
+  prefetch_slot(table.index_, hash);
+  return hash;
+}
+
 void Builder::define(const DeclaredKey& key, const Value& value) {
   add_entry(*key.table, key.key, key.probe, value);
 }

@@ -68,6 +68,15 @@ class Builder {
   // key is defined.
   base::Result<DeclaredKey, ParseError> declare_key(Table& table, std::span<const KeySegment> path,
                                                     std::size_t first);
+  // declare_key for a key of one segment, `table_path` naming `table`, and `hash` from
+  // prefetch_key.
+  static base::Result<DeclaredKey, ParseError> declare_key(Table& table,
+                                                           std::span<const KeySegment> table_path,
+                                                           const KeySegment& key,
+                                                           std::uint64_t hash);
+  // The hash under which `key` is looked up in `table`; starts loading its index slot, so
+  // that a caller that reads a few keys ahead finds their slots in the cache.
+  static std::uint64_t prefetch_key(const Table& table, std::string_view key);
   static void define(const DeclaredKey& key, const Value& value);
 
  private:

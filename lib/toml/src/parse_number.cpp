@@ -13,15 +13,9 @@ namespace {
 
 // The characters a number or date-time can be written with; a value is read as one such
 // word, so that "12abc" is one bad integer rather than an integer and a stray "abc".
-constexpr auto word_chars = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    const char ch = static_cast<char>(c);
-    table[static_cast<std::size_t>(c)] = is_digit(ch) || is_alpha(ch) || ch == '_' || ch == '+' ||
-                                         ch == '-' || ch == '.' || ch == ':';
-  }
-  return table;
-}();
+constexpr auto word_chars = byte_table([](char c) {
+  return is_digit(c) || is_alpha(c) || c == '_' || c == '+' || c == '-' || c == '.' || c == ':';
+});
 
 bool is_word_char(char c) { return word_chars[static_cast<unsigned char>(c)]; }
 

@@ -19,7 +19,9 @@ namespace toml::detail {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  // `plain_lines` false reads every line by the general rules, for tests that compare.
+  explicit Parser(std::string_view text, bool plain_lines = true)
+      : text_(text), plain_lines_(plain_lines) {}
 
   base::Result<Document, ParseError> parse_document();
 
@@ -33,6 +35,22 @@ class Parser {
     std::string_view text;
     bool in_scratch = false;
   };
+
+  // A line of a section that parse_plain.cpp reads: its key, its value and where the next
+  // line starts.
+  struct PlainLine {
+    KeySegment key;
+    Value value;
+    std::size_t next = 0;
+    std::uint64_t hash = 0;
+  };
+
+  // parse_plain.cpp: the common line of a long table.
+  // Reads the plain line at `at` without side effects; false when it is not one.
+  bool scan_plain_line(std::size_t at, PlainLine& line) const;
+  // Reads the plain lines from pos_ on into the section, a batch of them; false when the
+  // line at pos_ is not plain.
+  Result<bool> parse_plain_lines();
 
   // parser.cpp: document structure.
   Result<void> parse_expression();
@@ -86,6 +104,7 @@ class Parser {
                   Reason reason = Reason::None) const;
 
   std::string_view text_;
+  bool plain_lines_ = true;
   std::size_t pos_ = 0;
   int depth_ = 0;
   Builder builder_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text_sink.h"
+#include "parser.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -621,6 +622,74 @@ TEST(Parse, SyntaxErrors) {
     EXPECT_EQ(base::to_string(document.error()), c.message);
     EXPECT_EQ(document.error().span(), c.span);
     EXPECT_EQ(document.error().kind(), toml::ParseError::Kind::Syntax);
+  }
+}
+
+std::string outcome(const base::Result<toml::Document, toml::ParseError>& document) {
+  if (!document) {
+    return "error " + span_text(document.error().span()) + ": " + base::to_string(document.error());
+  }
+  std::string out;
+  dump_table(out, "", document->root());
+  return out;
+}
+
+// The reader takes a shortcut for the common line `key = 123` (or `key = inf`); every
+// line must read the same with and without it, including the errors of lines that only
+// look like one and of keys given twice. Documents of random lines built from pieces near
+// the shortcut's edges.
+TEST(Parse, PlainLinesReadAsTheGeneralRulesReadThem) {
+  constexpr std::string_view keys[] = {"a", "b", "k-1", "K_2", "0", "a.b", "\"a\"", "a b"};
+  constexpr std::string_view equals[] = {"=", " = ", "\t=\t", "  =", "= ", " "};
+  constexpr std::string_view values[] = {"0",
+                                         "7",
+                                         "00",
+                                         "012",
+                                         "123456789012345678",
+                                         "1234567890123456789",
+                                         "9223372036854775807",
+                                         "99999999999999999999",
+                                         "inf",
+                                         "+inf",
+                                         "-inf",
+                                         "infinity",
+                                         "inf1",
+                                         "nan",
+                                         "+1",
+                                         "-1",
+                                         "1_000",
+                                         "1.5",
+                                         "1e5",
+                                         "0x1F",
+                                         "1979-05-27",
+                                         "07:32:00",
+                                         "true",
+                                         "\"s\"",
+                                         "[1]",
+                                         "{}",
+                                         "",
+                                         "1a"};
+  constexpr std::string_view ends[] = {"\n",     "\r\n", " \n", "\t\r\n", " # c\n", "\r",
+                                       "\r\r\n", " x\n", "",    "\n\n",   "   "};
+  constexpr std::string_view headers[] = {"", "", "[t]\n", "[[t]]\n", "x = 1\n[t.u]\n"};
+  std::uint32_t state = 12345;
+  const auto pick = [&state](const auto& pieces) {
+    state = state * 1103515245 + 12345;
+    return pieces[(state >> 16) % std::size(pieces)];
+  };
+  for (int n = 0; n < 4000; ++n) {
+    std::string text(pick(headers));
+    const int lines = 1 + n % 24;
+    for (int i = 0; i < lines; ++i) {
+      text += pick(keys);
+      text += pick(equals);
+      text += pick(values);
+      text += pick(ends);
+    }
+    SCOPED_TRACE(quoted(text));
+    toml::detail::Parser general(text, false);
+    toml::detail::Parser shortcut(text, true);
+    ASSERT_EQ(outcome(shortcut.parse_document()), outcome(general.parse_document()));
   }
 }
 

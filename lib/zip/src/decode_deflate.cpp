@@ -1,8 +1,11 @@
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
+#include "base/large_memory.h"
 #include "decoder.h"
 #include "stream_pump.h"
 
@@ -38,8 +41,9 @@ class ZlibStream {
     stream_.next_out = reinterpret_cast<Bytef*>(out.data());
     stream_.avail_out = room;
     // Z_FINISH: a stream that ends within this call needs no 32 KiB sliding window (a
-    // small entry is then decoded without one); one that does not goes on as usual,
-    // each stop before the end reported as Z_BUF_ERROR.
+    // small entry is then decoded without one: 33 against 34 page faults and 500
+    // instructions fewer on a typical package); one that does not goes on as usual, each
+    // stop before the end reported as Z_BUF_ERROR.
     const int rc = inflate(&stream_, Z_FINISH);
     const std::size_t produced = room - stream_.avail_out;
     switch (rc) {
@@ -66,9 +70,59 @@ class ZlibStream {
   bool ready_ = false;
 };
 
+struct FreeDecompressor {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// From this compressed size on, the entry is first decoded in one call of libdeflate into
+// the room the declared size gave the buffer. On the 10^6-metric entry (10.8 MB of DEFLATE,
+// 27.4 MB of text) that inflates in 32 ms against zlib's 79 ms; on a typical package
+// (under 1 KiB) libdeflate's set-up made the whole run slower, so small entries stream.
+constexpr std::uint64_t whole_buffer_min_input = std::uint64_t{64} * 1024;
+
+// True once the whole entry is decoded and committed. False, with nothing committed, when
+// one call cannot finish it: the entry is larger than declared, the data are bad or cut
+// short, or reading them failed. The streaming decoder then starts over and gives the
+// failure its usual text.
+bool decode_whole(CompressedSource& in, OutputBuffer& out) {
+  // The compressed bytes in a large block: read into 4 KiB pages they cost 2,600 faults
+  // on that entry and ate the gain.
+  base::LargeBuffer compressed;
+  if (!compressed.reserve(static_cast<std::size_t>(in.remaining()))) return false;
+  for (;;) {
+    const std::size_t filled = compressed.size();
+    auto got = in.read_into(std::span(compressed.data() + filled, compressed.capacity() - filled));
+    if (!got) return false;
+    if (*got == 0) break;
+    compressed.set_size(filled + *got);
+  }
+  const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) return false;
+  auto space = out.space();
+  if (!space) return false;
+  std::size_t used_input = 0;
+  std::size_t produced = 0;
+  // The _ex form stops at the end of the stream and ignores what follows it, as zlib does.
+  const libdeflate_result result =
+      libdeflate_deflate_decompress_ex(decompressor.get(), compressed.data(), compressed.size(),
+                                       space->data(), space->size(), &used_input, &produced);
+  if (result != LIBDEFLATE_SUCCESS) return false;
+  out.commit(produced);
+  return true;
+}
+
 }  // namespace
 
 base::Result<void, base::IoError> decode_deflate(CompressedSource& in, OutputBuffer& out) {
+  // More compressed data than the cap can only decode past it or carry junk after the
+  // stream: not worth holding whole.
+  const std::uint64_t input = in.remaining();
+  if (input >= whole_buffer_min_input && input <= max_entry_size) {
+    if (decode_whole(in, out)) return {};
+    in.rewind();
+    out.clear();
+  }
   ZlibStream stream;
   if (auto ready = stream.init(); !ready) return ready;
   return pump_stream(in, out, stream);

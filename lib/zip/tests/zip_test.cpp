@@ -654,6 +654,14 @@ TEST(ReadText, FailsWithTheDecoderText) {
     };
   };
   const std::string latin1 = "caf\xE9\n";
+  // Its stream is longer than the streaming decoder's 64 KiB chunks and than the size
+  // from which a stream is decoded whole.
+  const std::string large = noisy_text(300000);
+  const auto large_deflate = [&large](const std::function<void(Entry&)>& change) {
+    Entry e = entry("doc.txt", large, 8);
+    change(e);
+    return build(one(e));
+  };
   const std::vector<Case> cases = {
       {"wrong CRC", with(0, [](Entry& e) { e.crc32 ^= 1; }), "read: Invalid checksum"},
       {"wrong CRC, deflate", with(8, [](Entry& e) { e.crc32 ^= 1; }), "read: Invalid checksum"},
@@ -693,6 +701,27 @@ TEST(ReadText, FailsWithTheDecoderText) {
        }(),
        "read: Invalid checksum"},
       {"deflate trailing data ignored", with(8, append("trailing junk")), ok},
+      // Large streams are decoded whole first; whatever that cannot finish is decoded
+      // again as a stream, with the stream's texts.
+      {"large deflate", large_deflate([](Entry&) {}), "text: " + large},
+      {"large deflate, trailing data ignored", large_deflate(append("trailing junk")),
+       "text: " + large},
+      {"large deflate, larger than declared",
+       large_deflate([](Entry& e) { e.uncompressed_size = 1000; }), "text: " + large},
+      {"large deflate, cut short", large_deflate(cut_to(100000)), "read: Invalid checksum"},
+      {"large deflate, wrong CRC", large_deflate([](Entry& e) { e.crc32 ^= 1; }),
+       "read: Invalid checksum"},
+      {"large deflate, corrupt after a stored block",
+       [&] {
+         // Two stored blocks of 40,000 bytes, then a block of the reserved type 3.
+         const std::string stored = std::string("\x00\x40\x9C\xBF\x63", 5) + large.substr(0, 40000);
+         Entry e = entry("doc.txt", large.substr(0, 80000));
+         e.method = 8;
+         e.data = stored + stored + "\xFF\xFF";
+         e.compressed_size = e.data.size();
+         return build(one(e));
+       }(),
+       "read: corrupt deflate stream"},
       {"deflate read only to its compressed size",
        with(8, [](Entry& e) { e.compressed_size -= 3; }), "read: Invalid checksum"},
       {"bzip2 not bzip2", with(12, [](Entry& e) { e.data = "BZx9" + e.data.substr(4); }),

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/text_sink.h"
+#include "choose_language.h"
 #include "fuzz_support.h"
-#include "locale/choose_language.h"
 #include "locale/language_identifier.h"
 #include "locale/language_tags.h"
 #include "locale/user_locale.h"
@@ -130,7 +130,7 @@ void check_environment(const std::map<std::string, std::string, std::less<>>& en
   const std::string_view first_tag =
       first.find('=') == std::string_view::npos ? first : first.substr(first.find('=') + 1);
   const std::vector<std::string> languages = {"en", "ru"};
-  const std::string chosen = locale::choose_language(
+  const std::string chosen = i18n::choose_language(
       text, [](std::string_view tag) { return tag == "en" || tag == "ru"; }, languages);
   require(chosen == (first_tag.starts_with("ru") ? "ru" : "en"), "wrong language chosen");
 }

@@ -144,7 +144,7 @@ void check_error(const TomlReadError& error, std::string_view text,
   const base::Span span = *error.span();
   require(span.begin <= span.end && span.end <= text.size(), "error span outside the text");
   if (!document) {
-    require(span == document.error().span, "syntax error moved");
+    require(span == document.error().span(), "syntax error moved");
   } else {
     const toml::Table& root = document->root();
     const bool all_known = std::all_of(root.begin(), root.end(),

@@ -6,10 +6,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/text_sink.h"
 #include "base/utf8.h"
 #include "fuzz_support.h"
+#include "parser.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -152,11 +155,57 @@ void check_document(const toml::Document& document, std::string_view text) {
   }
 }
 
+// The two documents hold the same keys, values and spans in the same order.
+bool same_document(const toml::Document& a, const toml::Document& b) {
+  std::vector<std::pair<const toml::Value*, const toml::Value*>> pending;
+  const auto same_table = [&pending](const toml::Table& x, const toml::Table& y) {
+    if (x.size() != y.size()) return false;
+    for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+      if (i->key() != j->key() || i->key_span() != j->key_span()) return false;
+      pending.emplace_back(&i->value(), &j->value());
+    }
+    return true;
+  };
+  if (!same_table(a.root(), b.root())) return false;
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->kind() != y->kind() || x->span() != y->span()) return false;
+    if (is_scalar(x->kind())) {
+      if (!same_scalar(*x, *y)) return false;
+    } else if (x->kind() == toml::ValueKind::Table || x->kind() == toml::ValueKind::InlineTable) {
+      if (!same_table(x->as_table(), y->as_table())) return false;
+    } else {
+      const toml::Array& xs = x->as_array();
+      const toml::Array& ys = y->as_array();
+      if (xs.size() != ys.size()) return false;
+      for (std::size_t i = 0; i < xs.size(); ++i) pending.emplace_back(&xs[i], &ys[i]);
+    }
+  }
+  return true;
+}
+
+// The reader's shortcut for plain lines reads every text as its general rules do.
+void check_against_general_rules(const base::Result<toml::Document, toml::ParseError>& parsed,
+                                 std::string_view text) {
+  toml::detail::Parser general_parser(text, false);
+  const auto general = general_parser.parse_document();
+  require(parsed.has_value() == general.has_value(), "the shortcut and the general rules disagree");
+  if (parsed) {
+    require(same_document(*parsed, *general), "the shortcut read another document");
+  } else {
+    require(parsed.error().span() == general.error().span() &&
+                base::to_string(parsed.error()) == base::to_string(general.error()),
+            "the shortcut reported another error");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::as_text(data, size);
   auto parsed = toml::parse(text);
+  check_against_general_rules(parsed, text);
   if (parsed) {
     // TOML documents are UTF-8; a reader that accepts other bytes hides broken input.
     require(base::is_valid_utf8(text), "a text that is not UTF-8 parsed");
@@ -164,15 +213,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const toml::ParseError& error = parsed.error();
-  require(within(error.span, text), "error span outside the text");
-  require(!error.message.empty(), "error without a message");
-  require(base::is_valid_utf8(error.message), "error message is not UTF-8");
-  require(!error.message.ends_with('\n'), "error message ends in a line feed");
-  require(error.kind != toml::ParseError::Kind::TooLarge, "a small text reported as too large");
-  require(fuzz::check_rendering(error) == error.message, "rendering is not the message");
+  require(within(error.span(), text), "error span outside the text");
+  const std::string message = fuzz::check_rendering(error);
+  require(!message.empty(), "error without a message");
+  require(base::is_valid_utf8(message), "error message is not UTF-8");
+  require(!message.ends_with('\n'), "error message ends in a line feed");
+  require(error.kind() != toml::ParseError::Kind::TooLarge, "a small text reported as too large");
   if (text.starts_with(byte_order_mark)) {
-    require(error.span.begin >= byte_order_mark.size() || error.span.end == 0 ||
-                error.kind == toml::ParseError::Kind::OutOfMemory,
+    require(error.span().begin >= byte_order_mark.size() || error.span().end == 0 ||
+                error.kind() == toml::ParseError::Kind::OutOfMemory,
             "error points into the byte-order mark");
   }
   return 0;

@@ -1,57 +1,51 @@
 // Fuzzes unpack_license on arbitrary bytes held in an anonymous memory file, so the real
-// descriptor path of the reader runs: an error renders as one of its kinds' texts, the
-// descriptor is closed on every path, and a license has a canonical id.
+// descriptor path of the reader runs: an error renders as its kind's prefix and then its
+// cause, the descriptor is closed on every path, and a license has a canonical id.
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "base/text_sink.h"
 #include "base/unique_fd.h"
 #include "base/utf8.h"
 #include "fuzz_support.h"
 #include "license/license_data.h"
 #include "package/license_error.h"
 #include "package/unpack_license.h"
+#include "test_support/memory_file.h"
 
 namespace {
 
 using fuzz::require;
 using package::LicenseError;
 
-base::UniqueFd memory_file(std::string_view bytes) {
-  base::UniqueFd fd(memfd_create("package", MFD_CLOEXEC));
-  require(static_cast<bool>(fd), "memfd_create failed");
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
-    require(n > 0 || (n < 0 && errno == EINTR), "writing the memory file failed");
-    if (n > 0) done += static_cast<std::size_t>(n);
-  }
-  return fd;
-}
-
-std::string_view prefix_of(LicenseError::Kind kind) {
-  switch (kind) {
-    case LicenseError::Kind::Unpack:
-      return "Unable to unpack data from archive: ";
-    case LicenseError::Kind::ReadIo:
-      return "I/O error while reading packed data file: ";
-    case LicenseError::Kind::ReadToml:
-      return "Unable to read Toml as license data: ";
-  }
-  return {};
-}
-
+// The error is its kind's own prefix, then its cause's rendering. The prefix is checked
+// by its shape, by staying the same within a kind and by differing between kinds, not by
+// its words.
 void check_error(const LicenseError& error) {
   const std::string rendered = fuzz::check_rendering(error);
-  const std::string_view prefix = prefix_of(error.kind());
-  require(rendered.starts_with(prefix), "error lacks its kind's prefix");
-  require(rendered.size() > prefix.size(), "error has no cause text");
+  const std::string cause =
+      std::visit([](const auto& c) { return base::to_string(c); }, error.cause());
+  require(!cause.empty(), "error has no cause text");
+  require(rendered.ends_with(cause), "error does not end in its cause's text");
+  const std::string prefix = rendered.substr(0, rendered.size() - cause.size());
+  require(prefix.size() > 2 && prefix.ends_with(": ") && prefix.find('\n') == std::string::npos,
+          "error prefix is not one label and a colon");
+  // Prefixes met so far, by kind; the process fuzzes one input after another.
+  static std::array<std::string, 3> seen;
+  const auto kind = static_cast<std::size_t>(error.kind());
+  require(kind < seen.size(), "unknown error kind");
+  if (seen[kind].empty()) seen[kind] = prefix;
+  require(seen[kind] == prefix, "a kind's prefix changed");
+  for (std::size_t other = 0; other < seen.size(); ++other) {
+    require(other == kind || seen[other] != prefix, "two kinds share a prefix");
+  }
   // The entry text is checked as UTF-8 before it is parsed, so even the line a TOML error
   // shows is UTF-8.
   require(base::is_valid_utf8(rendered), "error text is not UTF-8");
@@ -81,7 +75,7 @@ void check_license(const license::LicenseData& data) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  base::UniqueFd file = memory_file(fuzz::as_text(data, size));
+  base::UniqueFd file = test_support::memory_file(fuzz::as_text(data, size));
   const int fd = file.get();
   auto unpacked = package::unpack_license(std::move(file), "license.toml");
   // Nothing else opens descriptors in this process, so the number cannot have been reused.

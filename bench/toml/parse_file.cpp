@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "base/text_sink.h"
 #include "toml/parse.h"
 #include "tomlpp.h"
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "ours") == 0) {
     const auto document = toml::parse(text);
     if (!document) {
-      std::fprintf(stderr, "%s\n", document.error().message.c_str());
+      std::fprintf(stderr, "%s\n", base::to_string(document.error()).c_str());
       return 1;
     }
     for (const auto& entry : document->root()) entries += entry.value().as_table().size();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/text_sink.h"
 #include "document.h"
 #include "toml/parse.h"
 #include "tomlpp.h"
@@ -13,7 +14,7 @@ void ours(benchmark::State& state) {
   const std::string text = metrics_document(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     auto document = toml::parse(text);
-    if (!document) state.SkipWithError(document.error().message.c_str());
+    if (!document) state.SkipWithError(base::to_string(document.error()).c_str());
     benchmark::DoNotOptimize(document);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

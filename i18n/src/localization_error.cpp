@@ -4,6 +4,20 @@
 #include "i18n/localization.h"
 
 namespace i18n {
+namespace {
+
+using Kind = LocalizationError::Kind;
+
+// The kind each cause stands for, stated once per cause type.
+constexpr Kind kind_of(const std::vector<fluent::SyntaxError>&) { return Kind::Parse; }
+constexpr Kind kind_of(const fluent::OverrideError&) { return Kind::Override; }
+constexpr Kind kind_of(const locale::LanguageIdentifierError&) { return Kind::LanguageTag; }
+
+std::string_view entry_kind_name(fluent::Clash::EntryKind kind) {
+  return kind == fluent::Clash::EntryKind::Message ? "message" : "term";
+}
+
+}  // namespace
 
 LocalizationError LocalizationError::parse(std::vector<fluent::SyntaxError> errors) {
   return LocalizationError(Cause(std::move(errors)));
@@ -18,42 +32,33 @@ LocalizationError LocalizationError::language_tag(locale::LanguageIdentifierErro
 }
 
 LocalizationError::Kind LocalizationError::kind() const {
-  switch (cause_.index()) {
-    case 0:
-      return Kind::Parse;
-    case 1:
-      return Kind::Override;
-    default:
-      return Kind::LanguageTag;
-  }
+  return std::visit([](const auto& cause) { return kind_of(cause); }, cause_);
 }
 
 base::Result<void, base::OsError> LocalizationError::render(base::TextSink& sink) const {
   switch (kind()) {
     case Kind::Parse:
-      for (const fluent::SyntaxError& error : std::get<0>(cause_)) {
-        if (auto r = sink.write("Parse error "); !r) return r;
-        if (auto r = error.render(sink); !r) return r;
-        const std::string span = " in (" + std::to_string(error.span().begin) + ", " +
-                                 std::to_string(error.span().end) + ")";
-        if (auto r = sink.write(span); !r) return r;
-      }
-      return {};
-    case Kind::Override:
-      for (const fluent::Clash& clash : std::get<1>(cause_).clashes()) {
-        if (auto r = sink.write("Overriding error "); !r) return r;
-        if (auto r =
-                sink.write(clash.kind == fluent::Clash::EntryKind::Message ? "message" : "term");
+      for (const fluent::SyntaxError& error : std::get<std::vector<fluent::SyntaxError>>(cause_)) {
+        if (auto r = base::write_parts(sink, "Parse error ", error, " in (",
+                                       std::to_string(error.span().begin), ", ",
+                                       std::to_string(error.span().end), ")");
             !r) {
           return r;
         }
-        if (auto r = sink.write(", "); !r) return r;
-        if (auto r = sink.write(clash.id); !r) return r;
+      }
+      return {};
+    case Kind::Override:
+      for (const fluent::Clash& clash : std::get<fluent::OverrideError>(cause_).clashes()) {
+        if (auto r = base::write_parts(sink, "Overriding error ", entry_kind_name(clash.kind), ", ",
+                                       clash.id);
+            !r) {
+          return r;
+        }
       }
       return {};
     case Kind::LanguageTag:
-      if (auto r = sink.write("Parser error: "); !r) return r;
-      return std::get<2>(cause_).render(sink);
+      return base::write_parts(sink,
+                               "Parser error: ", std::get<locale::LanguageIdentifierError>(cause_));
   }
   return {};
 }

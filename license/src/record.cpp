@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/text_sink.h"
 #include "record_fields.h"
 #include "toml/parse.h"
 #include "value_rules.h"
@@ -61,7 +62,7 @@ std::optional<TomlReadError> store(base::Result<T, TomlReadError>&& read, U& tar
 class RecordWalk {
  public:
   // `metrics` is the list the record's metrics go to, with the text as its source.
-  RecordWalk(std::string_view text, MetricList metrics) : rules_(text) {
+  RecordWalk(std::string_view text, names::NamedValues metrics) : rules_(text) {
     record_.metrics = std::move(metrics);
   }
 
@@ -124,12 +125,11 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::Lar
                                                                        uuid::RandomSource& random) {
   // The metric list owns the text from here on, so that a million metric names cost no
   // copies: they stay byte ranges of it. Its address survives the moves of the list.
-  MetricList metrics(std::move(entry_text));
+  names::NamedValues metrics(std::move(entry_text));
   const std::string_view text = metrics.source();
   auto document = toml::parse(text);
   if (!document) {
-    toml::ParseError& error = document.error();
-    return Failure(TomlReadError::syntax(std::move(error.message), error.span, text));
+    return Failure(TomlReadError::syntax(std::move(document).error(), text));
   }
 
   RecordWalk walk(text, std::move(metrics));
@@ -162,7 +162,8 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::Lar
   return std::move(record);
 }
 
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text) {
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(
+    base::LargeBuffer entry_text) {
   uuid::SystemRandomSource random;
   return read_license_record(std::move(entry_text), random);
 }

@@ -6,7 +6,7 @@
 
 #include "base/text_sink.h"
 #include "base/utf8.h"
-#include "non_printable.h"
+#include "base/unicode_properties.h"
 
 namespace license {
 namespace {
@@ -60,10 +60,10 @@ void append_escape(std::string& out, char32_t c) {
   out += '}';
 }
 
-bool needs_escape(char32_t c) { return c == U'"' || c == U'\\' || is_non_printable(c); }
+bool needs_escape(char32_t c) { return c == U'"' || c == U'\\' || base::is_non_printable(c); }
 
-// Enough for the longest fixed form of a double: 5e-324 has 324 fraction digits.
-constexpr std::size_t decimal_buffer_size = 400;
+// Enough for the longest scientific form of a double: "-1.2345678901234567e-308".
+constexpr std::size_t scientific_buffer_size = 32;
 
 }  // namespace
 
@@ -90,40 +90,65 @@ std::string quote_text(std::string_view text) {
 std::string plain_decimal(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  // The fixed format without a precision is the shortest text that reads back.
-  char buffer[decimal_buffer_size];
-  const auto result =
-      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed);
-  return std::string(std::begin(buffer), result.ptr);
+  // The scientific form without a precision holds the shortest digits that read back;
+  // the fixed form would spell out the exact binary value of a large whole number.
+  char buffer[scientific_buffer_size];
+  const char* const end =
+      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::scientific)
+          .ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  const bool negative = text.front() == '-';
+  std::string digits(text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)));
+  std::erase(digits, '.');
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), end, exponent);
+
+  // The value is 0.DIGITS times ten to `point`: `point` digits stand before the point.
+  const long point = long{exponent} + 1;
+  const long count = static_cast<long>(digits.size());
+  std::string out = negative ? "-" : "";
+  if (point <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else if (point >= count) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point - count), '0');
+  } else {
+    out.append(digits, 0, static_cast<std::size_t>(point));
+    out += '.';
+    out.append(digits, static_cast<std::size_t>(point));
+  }
+  return out;
 }
 
 ValueDescription::Kind ValueDescription::kind() const {
-  switch (value_.index()) {
-    case 0:
-      return Kind::String;
-    case 1:
-      return Kind::Integer;
-    case 2:
-      return Kind::Float;
-    case 3:
-      return Kind::Boolean;
-    default:
-      return std::get<Kind>(value_);
-  }
+  struct KindOf {
+    Kind operator()(const std::string&) const { return Kind::String; }
+    Kind operator()(const std::int64_t&) const { return Kind::Integer; }
+    Kind operator()(const double&) const { return Kind::Float; }
+    Kind operator()(const bool&) const { return Kind::Boolean; }
+    Kind operator()(const Kind& kind) const { return kind; }
+  };
+  return std::visit(KindOf{}, value_);
 }
 
 base::Result<void, base::OsError> ValueDescription::render(base::TextSink& sink) const {
-  std::string text(prefix(kind()));
+  const std::string_view lead = prefix(kind());
   if (const auto* s = std::get_if<std::string>(&value_)) {
-    text += quote_text(*s);
-  } else if (const auto* i = std::get_if<std::int64_t>(&value_)) {
-    text += '`' + std::to_string(*i) + '`';
-  } else if (const auto* f = std::get_if<double>(&value_)) {
-    text += '`' + plain_decimal(*f) + '`';
-  } else if (const auto* b = std::get_if<bool>(&value_)) {
-    text += *b ? "`true`" : "`false`";
+    return base::write_parts(sink, lead, quote_text(*s));
   }
-  return sink.write(text);
+  if (const auto* i = std::get_if<std::int64_t>(&value_)) {
+    return base::write_parts(sink, lead, "`", std::to_string(*i), "`");
+  }
+  if (const auto* f = std::get_if<double>(&value_)) {
+    return base::write_parts(sink, lead, "`", plain_decimal(*f), "`");
+  }
+  if (const auto* b = std::get_if<bool>(&value_)) {
+    return base::write_parts(sink, lead, *b ? "`true`" : "`false`");
+  }
+  return sink.write(lead);
 }
 
 }  // namespace license

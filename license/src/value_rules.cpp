@@ -104,7 +104,7 @@ base::Result<LicenseDate, TomlReadError> ValueRules::strict_date(const toml::Val
 }
 
 base::Result<void, TomlReadError> ValueRules::metrics(const toml::Value& value,
-                                                      MetricList& list) const {
+                                                      names::NamedValues& list) const {
   if (value.kind() != toml::ValueKind::Table && value.kind() != toml::ValueKind::InlineTable) {
     return Failure(wrong_kind(value, "a map"));
   }

@@ -18,6 +18,8 @@
 #include "license/record.h"
 #include "license/toml_read_error.h"
 #include "license/value_description.h"
+#include "names/named_values.h"
+#include "toml/parse_error.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST(ValueDescription, RendersEachKind) {
   struct Case {
     std::string_view name;
     ValueDescription value;
-    std::string_view want;
+    std::string want;
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
@@ -100,6 +102,18 @@ TEST(ValueDescription, RendersEachKind) {
       {"whole float", ValueDescription::floating(1.0), "floating point `1`"},
       {"1e20", ValueDescription::floating(1e20), "floating point `100000000000000000000`"},
       {"small float", ValueDescription::floating(1e-7), "floating point `0.0000001`"},
+      {"1e23 in its shortest digits", ValueDescription::floating(1e23),
+       "floating point `100000000000000000000000`"},
+      {"6.02e23 in its shortest digits", ValueDescription::floating(6.02e23),
+       "floating point `602000000000000000000000`"},
+      {"2^60 in its shortest digits", ValueDescription::floating(1152921504606846976.0),
+       "floating point `1152921504606847000`"},
+      {"greatest double", ValueDescription::floating(std::numeric_limits<double>::max()),
+       "floating point `17976931348623157" + std::string(292, '0') + "`"},
+      {"least subnormal", ValueDescription::floating(5e-324),
+       "floating point `0." + std::string(323, '0') + "5`"},
+      {"point inside the digits", ValueDescription::floating(-123456789.125),
+       "floating point `-123456789.125`"},
       {"shortest digits", ValueDescription::floating(0.1), "floating point `0.1`"},
       {"negative zero", ValueDescription::floating(-0.0), "floating point `-0`"},
       {"inf", ValueDescription::floating(inf), "floating point `inf`"},
@@ -239,15 +253,21 @@ TEST(TomlReadError, RendersMessageAndPosition) {
        "  |                 ^^^^^^^^^^^^^^^^^^^^^\n"
        "trailing input\n"},
       {"syntax error with several lines",
-       license::TomlReadError::syntax("invalid string\nexpected `\"`", base::Span{6, 6},
-                                      "lid = \"abc"),
+       license::TomlReadError::syntax(
+           toml::ParseError::syntax(toml::Construct::String, {toml::Expected::Quote},
+                                    toml::Reason::None, {6, 6}),
+           "lid = \"abc"),
        "TOML parse error at line 1, column 7\n"
        "  |\n"
        "1 | lid = \"abc\n"
        "  |       ^\n"
        "invalid string\nexpected `\"`\n"},
-      {"syntax error without a position",
-       license::TomlReadError::syntax("recursion limit exceeded", std::nullopt, "x"),
+      {"reader error past the end of the text",
+       license::TomlReadError::syntax(toml::ParseError::recursion_limit({3, 3}), "a=["),
+       "TOML parse error at line 1, column 4\n"
+       "  |\n"
+       "1 | a=[\n"
+       "  |    ^\n"
        "recursion limit exceeded\n"},
       {"id generation failure", license::TomlReadError::id_generation(base::OsError(ENOSYS)),
        "failed to generate a license id: Function not implemented (os error 38)\n"},
@@ -258,40 +278,16 @@ TEST(TomlReadError, RendersMessageAndPosition) {
   }
 }
 
-license::LicenseDataSerialized record_with_metrics(license::MetricList metrics) {
+license::LicenseDataSerialized record_with_metrics(names::NamedValues metrics) {
   license::LicenseDataSerialized record;
   record.metrics = std::move(metrics);
   return record;
 }
 
-// Names inside the source stay its ranges and others are copied; both read back,
-// survive a move of the list, and a copy changes apart from its original.
-TEST(MetricList, KeepsSourceRangesAndCopiesOtherNames) {
-  license::MetricList list(*base::LargeBuffer::copy_of("a = 1\nb = 2\n"));
-  const std::string_view source = list.source();
-  list.push_back(source.substr(0, 1), 1);
-  list.push_back("escaped"sv, 2);
-  list.push_back(source.substr(6, 1), 3);
-  list.push_back({}, 4);
-  const license::MetricList want = {{"a", 1}, {"escaped", 2}, {"b", 3}, {"", 4}};
-  EXPECT_EQ(list, want);
-  EXPECT_EQ(list[0].name.data(), source.data());
-  EXPECT_EQ(list[2].name.data(), source.data() + 6);
-
-  license::MetricList copy = list;
-  copy.to_ascii_upper();
-  EXPECT_EQ(list, want);
-  EXPECT_EQ(copy, (license::MetricList{{"A", 1}, {"ESCAPED", 2}, {"B", 3}, {"", 4}}));
-
-  const license::MetricList moved = std::move(list);
-  EXPECT_EQ(moved.source().data(), source.data());
-  EXPECT_EQ(moved, want);
-}
-
 TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
   struct Case {
     std::string_view name;
-    license::MetricList metrics;
+    names::NamedValues metrics;
     std::vector<std::pair<std::string_view, std::uint32_t>> want;
   };
   const Case cases[] = {
@@ -340,7 +336,7 @@ TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
 // Names over a small alphabet, many sharing long prefixes, ordered as plain strings are.
 TEST(LicenseDataFromRecord, SortAgreesWithStringOrder) {
   const std::string_view alphabet{"aZ_-\0\xFF", 6};
-  license::MetricList metrics;
+  names::NamedValues metrics;
   std::vector<std::string> want;
   std::uint32_t state = 12345;
   for (std::uint32_t i = 0; i < 3000; ++i) {

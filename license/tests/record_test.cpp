@@ -150,6 +150,9 @@ TEST(ReadLicenseRecord, MessagesAndPositions) {
       {"release float", "major_release = 1.5\n",
        one_caret_error(1, 17, "major_release = 1.5", 3,
                        "invalid type: floating point `1.5`, expected u32")},
+      {"release 1e23", "major_release = 1e23\n",
+       one_caret_error(1, 17, "major_release = 1e23", 4,
+                       "invalid type: floating point `100000000000000000000000`, expected u32")},
       {"release boolean", "major_release = true\n",
        one_caret_error(1, 17, "major_release = true", 4,
                        "invalid type: boolean `true`, expected u32")},
@@ -298,7 +301,7 @@ TEST(ReadLicenseRecord, FullRecordReads) {
   EXPECT_EQ(r.license_type, "subscription");
   EXPECT_EQ(r.product_type, "server");
   EXPECT_EQ(r.valid_thru, LicenseDate::latest());
-  const license::MetricList metrics = {{"users", 10}, {"Cores", 4294967295U}, {"api-calls", 5}};
+  const names::NamedValues metrics = {{"users", 10}, {"Cores", 4294967295U}, {"api-calls", 5}};
   EXPECT_EQ(r.metrics, metrics);
   EXPECT_EQ(random.calls, 0);
 
@@ -363,7 +366,7 @@ TEST(ReadLicenseRecord, AcceptedValues) {
        }},
       {"metric limits", "[metrics]\na = 0\nb = 4294967294\nc = 4294967295\nd = inf\ne = +inf\n",
        [&](const auto& r) {
-         const license::MetricList want = {{"a", 0},
+         const names::NamedValues want = {{"a", 0},
                                            {"b", 4294967294U},
                                            {"c", 4294967295U},
                                            {"d", 4294967295U},
@@ -373,18 +376,18 @@ TEST(ReadLicenseRecord, AcceptedValues) {
       {"empty metrics", "[metrics]\n", [&](const auto& r) { EXPECT_TRUE(r.metrics.empty()); }},
       {"metrics named like fields are metrics", "[metrics]\ncomment = 1\nhid = 2\n",
        [&](const auto& r) {
-         const license::MetricList want = {{"comment", 1}, {"hid", 2}};
+         const names::NamedValues want = {{"comment", 1}, {"hid", 2}};
          EXPECT_EQ(r.metrics, want);
          EXPECT_FALSE(r.hid.has_value());
        }},
       {"metrics by dotted keys", "metrics.a = 1\nmetrics.b = inf\n",
        [&](const auto& r) {
-         const license::MetricList want = {{"a", 1}, {"b", 4294967295U}};
+         const names::NamedValues want = {{"a", 1}, {"b", 4294967295U}};
          EXPECT_EQ(r.metrics, want);
        }},
       {"inline metrics with quoted names", "metrics = {\"\" = 1, \"a b\" = 2, \"\u0436\" = 3}\n",
        [&](const auto& r) {
-         const license::MetricList want = {{"", 1}, {"a b", 2}, {"\u0436", 3}};
+         const names::NamedValues want = {{"", 1}, {"a b", 2}, {"\u0436", 3}};
          EXPECT_EQ(r.metrics, want);
        }},
   };
@@ -460,13 +463,13 @@ TEST(ReadLicenseRecord, MetricNamesStayInTheText) {
   ASSERT_TRUE(read.has_value()) << base::to_string(read.error());
   const std::string_view source = read->metrics.source();
   EXPECT_EQ(source, text);
-  const license::MetricList want = {{"users", 1}, {"cores", 2}};
+  const names::NamedValues want = {{"users", 1}, {"cores", 2}};
   EXPECT_EQ(read->metrics, want);
   const char* users = source.data() + source.find("users");
   EXPECT_EQ(read->metrics[0].name.data(), users);
 
   const license::LicenseData data = license::license_data_from_record(std::move(*read));
-  EXPECT_EQ(data.metric_list(), (license::MetricList{{"CORES", 2}, {"USERS", 1}}));
+  EXPECT_EQ(data.metric_list(), (names::NamedValues{{"CORES", 2}, {"USERS", 1}}));
   EXPECT_EQ(data.metric_list()[1].name.data(), users);
 }
 

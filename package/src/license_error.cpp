@@ -7,13 +7,22 @@
 namespace package {
 namespace {
 
-std::string_view prefix(LicenseError::Kind kind) {
+using Kind = LicenseError::Kind;
+
+// The one place where a cause decides the kind.
+struct KindOf {
+  Kind operator()(const zip::ArchiveError&) const { return Kind::Unpack; }
+  Kind operator()(const base::IoError&) const { return Kind::ReadIo; }
+  Kind operator()(const license::TomlReadError&) const { return Kind::ReadToml; }
+};
+
+std::string_view prefix(Kind kind) {
   switch (kind) {
-    case LicenseError::Kind::Unpack:
+    case Kind::Unpack:
       return "Unable to unpack data from archive: ";
-    case LicenseError::Kind::ReadIo:
+    case Kind::ReadIo:
       return "I/O error while reading packed data file: ";
-    case LicenseError::Kind::ReadToml:
+    case Kind::ReadToml:
       return "Unable to read Toml as license data: ";
   }
   return "";
@@ -21,9 +30,11 @@ std::string_view prefix(LicenseError::Kind kind) {
 
 }  // namespace
 
+LicenseError::Kind LicenseError::kind() const { return std::visit(KindOf{}, cause_); }
+
 base::Result<void, base::OsError> LicenseError::render(base::TextSink& sink) const {
-  if (auto written = sink.write(prefix(kind())); !written) return written;
-  return std::visit([&sink](const auto& cause) { return cause.render(sink); }, cause_);
+  const std::string_view own = prefix(kind());
+  return std::visit([&](const auto& cause) { return base::write_parts(sink, own, cause); }, cause_);
 }
 
 }  // namespace package

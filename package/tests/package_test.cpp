@@ -1,8 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -13,7 +12,9 @@
 #include "package/license_error.h"
 #include "package/run_error.h"
 #include "package/unpack_license.h"
-#include "zip_writer.h"
+#include "test_support/limited_child.h"
+#include "test_support/memory_file.h"
+#include "test_support/zip_writer.h"
 
 namespace {
 
@@ -61,31 +62,38 @@ TEST(LicenseError, EachKindWritesItsPrefixOnceThenTheCause) {
 }
 
 TEST(RunError, RendersItsCauseWithoutAPrefixOfItsOwn) {
-  EXPECT_EQ(base::to_string(RunError::open_file(base::OsError(ENOENT))),
-            "No such file or directory (os error 2)");
-  EXPECT_EQ(base::to_string(RunError(LicenseError(zip::ArchiveError::not_found()))),
-            "Unable to unpack data from archive: specified file not found in archive");
-  EXPECT_EQ(base::to_string(RunError::write_output(base::OsError(EPIPE))),
-            "Unable to write the summary to standard output: Broken pipe (os error 32)");
+  struct Case {
+    const char* name;
+    RunError error;
+    RunError::Kind kind;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"open", RunError::open_file(base::OsError(ENOENT)), RunError::Kind::OpenFile,
+       "No such file or directory (os error 2)"},
+      {"license", RunError(LicenseError(zip::ArchiveError::not_found())), RunError::Kind::License,
+       "Unable to unpack data from archive: specified file not found in archive"},
+      {"write", RunError::write_output(base::OsError(EPIPE)), RunError::Kind::WriteOutput,
+       "Unable to write the summary to standard output: Broken pipe (os error 32)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.error.kind(), c.kind);
+    EXPECT_EQ(base::to_string(c.error), c.want);
+  }
 }
 
 // A one-entry stored archive.
 std::string stored_archive(std::string_view name, std::string_view data) {
-  zip_test::Entry entry;
+  zip_writer::Entry entry;
   entry.name = name;
   entry.data = data;
   entry.crc32 = static_cast<std::uint32_t>(
       crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
   entry.compressed_size = entry.uncompressed_size = data.size();
-  zip_test::Archive archive;
+  zip_writer::Archive archive;
   archive.entries.push_back(entry);
-  return zip_test::build(archive);
-}
-
-base::UniqueFd memory_file(std::string_view bytes) {
-  base::UniqueFd fd(memfd_create("package", MFD_CLOEXEC));
-  EXPECT_EQ(write(fd.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  return fd;
+  return zip_writer::build(archive);
 }
 
 constexpr std::string_view record =
@@ -121,7 +129,7 @@ TEST(UnpackLicense, ReadsTheRecordAndClosesTheFileOnEveryPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    base::UniqueFd file = memory_file(c.archive);
+    base::UniqueFd file = test_support::memory_file(c.archive);
     const int raw = file.get();
     const auto result = package::unpack_license(std::move(file), "license.toml");
     EXPECT_EQ(fcntl(raw, F_GETFD), -1) << "the package file was left open";
@@ -135,6 +143,33 @@ TEST(UnpackLicense, ReadsTheRecordAndClosesTheFileOnEveryPath) {
       EXPECT_EQ(base::to_string(result.error()), c.want_error);
     }
   }
+}
+
+// The entry cap reaches the user as a read error. The entry is made and read in a child
+// whose address space may grow by 256 MiB.
+TEST(UnpackLicense, AnEntryPastTheCapIsAReadError) {
+  const std::string got = test_support::run_with_memory_limit(std::size_t{256} << 20, [] {
+    // One byte past the cap; the text itself is gone before the entry is read.
+    const std::size_t size = (std::size_t{64} << 20) + 1;
+    std::string packed = [size] {
+      const std::string content(size, ' ');
+      std::string out(ZSTD_compressBound(size), '\0');
+      out.resize(ZSTD_compress(out.data(), out.size(), content.data(), size, 1));
+      return std::string(out);
+    }();
+    zip_writer::Entry entry;
+    entry.name = "license.toml";
+    entry.method = 93;
+    entry.data = std::move(packed);
+    entry.compressed_size = entry.data.size();
+    entry.uncompressed_size = size;
+    zip_writer::Archive archive;
+    archive.entries.push_back(entry);
+    const auto result = package::unpack_license(
+        test_support::memory_file(zip_writer::build(archive)), "license.toml");
+    return result ? std::string("a license") : base::to_string(result.error());
+  });
+  EXPECT_EQ(got, "I/O error while reading packed data file: entry larger than 64 MiB");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/fd_sink.h"
+#include "base/text_sink.h"
 #include "base/utf8.h"
 
 namespace cli {
@@ -123,10 +124,20 @@ CommandLineArgs parse_command_line(int argc, const char* const* argv) {
   if (auto* args = std::get_if<CommandLineArgs>(&outcome)) return std::move(*args);
 
   const auto& early = std::get<EarlyExit>(outcome);
-  const int fd = early.stream == EarlyExit::Stream::Out ? STDOUT_FILENO : STDERR_FILENO;
-  // Help that cannot be written is not a success.
-  const bool written = base::write_all(fd, early.text).has_value();
-  std::exit(written ? early.status : 1);
+  if (early.stream == EarlyExit::Stream::Err) {
+    (void)base::write_all(STDERR_FILENO, early.text);
+    std::exit(early.status);
+  }
+  // Help that cannot be written is not a success; the failure gets its line, as a summary's
+  // does. Nothing is localized yet, so the line has no label.
+  if (auto written = base::write_all(STDOUT_FILENO, early.text); !written) {
+    const std::string line =
+        "Unable to write the help text to standard output: " + base::to_string(written.error()) +
+        "\n";
+    (void)base::write_all(STDERR_FILENO, line);
+    std::exit(1);
+  }
+  std::exit(early.status);
 }
 
 }  // namespace cli

@@ -34,10 +34,23 @@ void register_builtin_resources() {
   }
 }
 
+// Read-only and never created; the path is used exactly as given. A FIFO would block the
+// open until some writer appears, so the open does not wait; blocking reads are restored
+// at once, and the reader's first positioned read then fails as it does on a pipe.
+base::Result<base::UniqueFd, base::OsError> open_package(const std::string& path) {
+  base::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) return base::Unexpected(base::OsError::last());
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    return base::Unexpected(base::OsError::last());
+  }
+  return file;
+}
+
 base::Result<license::LicenseData, package::RunError> read_package(std::string path) {
-  // Read-only and never created; the path is used exactly as given.
-  base::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file) return base::Unexpected(package::RunError::open_file(base::OsError::last()));
+  auto opened = open_package(path);
+  if (!opened) return base::Unexpected(package::RunError::open_file(opened.error()));
+  base::UniqueFd file = std::move(*opened);
   path = {};
   auto data = package::unpack_license(std::move(file), license_entry);
   if (!data) return base::Unexpected(package::RunError(std::move(data).error()));
@@ -54,8 +67,10 @@ int report(const package::RunError& error) {
 }  // namespace
 
 int run(int argc, const char* const* argv) {
-  // A closed pipe on standard output is a write error to report, not a silent death.
+  // A closed pipe on standard output, or output past the file-size limit, is a write
+  // error to report (EPIPE, EFBIG), not a silent death by signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   CommandLineArgs args = parse_command_line(argc, argv);
   register_builtin_resources();

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -8,6 +15,7 @@
 namespace {
 
 const std::string binary = LS_BINARY;
+const std::string fixtures = LS_FIXTURES_DIR;
 const std::vector<std::string> english = {"LC_ALL=C", "LANG=C"};
 
 const std::string help_text =
@@ -66,6 +74,107 @@ TEST(CommandLineProcess, StreamsTextsAndStatuses) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
   }
+}
+
+// A fresh directory for files a test makes, removed with what it holds.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = testing::TempDir() + "license-summary-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    for (const std::string& name : made_) (void)std::remove(name.c_str());
+    (void)rmdir(path_.c_str());
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  // The path of `name` in the directory; it is removed with the directory.
+  std::string file(const std::string& name) {
+    made_.push_back(path_ + "/" + name);
+    return made_.back();
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> made_;
+};
+
+std::string contents_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A package path that is not a regular file is read like any other, and fails on the
+// first read the way that kind of file fails. A FIFO with no writer must not block the
+// open; should it block all the same, the alarm ends the child (status 142).
+TEST(SpecialFileProcess, EachKindOfFileFailsWithItsOwnText) {
+  ScratchDirectory scratch;
+  const std::string fifo = scratch.file("package.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string unpack = "Unexpected error!: Unable to unpack data from archive: ";
+  const struct {
+    const char* name;
+    std::string path;
+    std::string err;
+  } cases[] = {
+      {"fifo without a writer", fifo, unpack + "Illegal seek (os error 29)\n"},
+      {"character device", "/dev/null", unpack + "invalid Zip archive: Invalid zip header\n"},
+      {"directory", fixtures, unpack + "Is a directory (os error 21)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const e2e::ProcessResult r =
+        e2e::run_process(binary, {"license-summary", "-p", c.path}, english, "", [] { alarm(10); });
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// Output that cannot be written is one error line and status 1, whatever the reason and
+// whichever text was being written.
+TEST(FailedOutputProcess, IsReportedOnStandardError) {
+  ScratchDirectory scratch;
+  const std::string limited = scratch.file("limited-output");
+  std::ofstream(limited).close();
+  constexpr rlim_t file_size_limit = 100;  // bytes; the summary is longer
+  const auto limit_file_size = [] {
+    const rlimit limit{file_size_limit, file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  const std::string summary_failure =
+      "Unexpected error!: Unable to write the summary to standard output: ";
+  const struct {
+    const char* name;
+    std::vector<std::string> argv;
+    std::string stdout_path;
+    std::function<void()> in_child;
+    std::string err;
+  } cases[] = {
+      {"help to a full device",
+       {"license-summary", "--help"},
+       "/dev/full",
+       {},
+       "Unable to write the help text to standard output: No space left on device (os error "
+       "28)\n"},
+      {"summary past the file-size limit",
+       {"license-summary", "-p", fixtures + "/full.zip"},
+       limited,
+       limit_file_size,
+       summary_failure + "File too large (os error 27)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const e2e::ProcessResult r =
+        e2e::run_process(binary, c.argv, english, c.stdout_path, c.in_child);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
+  // What fitted under the limit was written; nothing past it.
+  EXPECT_EQ(contents_of(limited).size(), file_size_limit);
 }
 
 TEST(CommandLineProcess, EmptyArgumentVector) {

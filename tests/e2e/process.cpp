@@ -22,7 +22,8 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
 }  // namespace
 
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env, const std::string& stdout_path) {
+                          const std::vector<std::string>& env, const std::string& stdout_path,
+                          const std::function<void()>& in_child) {
   int out_pipe[2];
   int err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
@@ -43,6 +44,7 @@ ProcessResult run_process(const std::string& path, const std::vector<std::string
       dup2(open(stdout_path.c_str(), O_WRONLY), STDOUT_FILENO);
     }
     dup2(err_pipe[1], STDERR_FILENO);
+    if (in_child) in_child();
     execve(path.c_str(), argv_pointers.data(), env_pointers.data());
     _exit(127);
   }

@@ -1,6 +1,7 @@
 // Runs a program with an exact argument vector and environment and collects what it did.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@ struct ProcessResult {
 
 // Runs `path` with exactly `argv` (argv[0] included; may be empty) and `env`, standard
 // input from /dev/null and standard output into `stdout_path` when one is given
-// (`out` then stays empty). Aborts the test process only on a failed fork or pipe.
+// (`out` then stays empty). `in_child`, when given, runs in the child just before the exec
+// (to set a resource limit there). Aborts the test process only on a failed fork or pipe.
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& argv,
-                          const std::vector<std::string>& env, const std::string& stdout_path = "");
+                          const std::vector<std::string>& env, const std::string& stdout_path = "",
+                          const std::function<void()>& in_child = {});
 
 }  // namespace e2e

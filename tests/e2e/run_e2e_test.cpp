@@ -124,6 +124,10 @@ TEST(RunProcess, SummariesAndFailuresByteForByte) {
        unpack + "specified file not found in archive\n", 1},
       {"encrypted entry", fixtures + "/encrypted.zip", english, "",
        unpack + "unsupported Zip archive: Password required to decrypt file\n", 1},
+      {"ZIP64 block shorter than the escaped sizes, then AES", fixtures + "/zip64-short-aes.zip",
+       english, "", unpack + "unsupported Zip archive: Password required to decrypt file\n", 1},
+      {"ZIP64 locator names another disk", fixtures + "/zip64-locator-disk.zip", english, "",
+       unpack + "unsupported Zip archive: Support for multi-disk files is not implemented\n", 1},
       {"unsupported method", fixtures + "/lzma.zip", english, "",
        unpack + "unsupported Zip archive: Compression method not supported\n", 1},
       {"bad checksum", fixtures + "/bad-crc.zip", english, "", read_io + "Invalid checksum\n", 1},
@@ -135,6 +139,14 @@ TEST(RunProcess, SummariesAndFailuresByteForByte) {
                    "7 | user_name = 5\n"
                    "  |             ^\n"
                    "invalid type: integer `5`, expected a string\n"
+                   "\n",
+       1},
+      {"float release in its shortest digits", fixtures + "/float-release.zip", english, "",
+       read_toml + "TOML parse error at line 2, column 17\n"
+                   "  |\n"
+                   "2 | major_release = 1e23\n"
+                   "  |                 ^^^^\n"
+                   "invalid type: floating point `100000000000000000000000`, expected u32\n"
                    "\n",
        1},
       {"empty record", fixtures + "/empty-entry.zip", english, "",

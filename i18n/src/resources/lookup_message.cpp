@@ -1,4 +1,4 @@
-#include "locale/choose_language.h"
+#include "choose_language.h"
 #include "message_registry.h"
 
 namespace i18n {
@@ -12,13 +12,21 @@ std::string fallback_text(std::string_view language, std::string_view key) {
   return text;
 }
 
+// The formatter's errors in their diagnostic form, as one part of the line.
+struct ErrorList {
+  const std::vector<fluent::FormatError>& errors;
+  base::Result<void, base::OsError> render(base::TextSink& sink) const {
+    return fluent::render_error_list(sink, errors);
+  }
+};
+
 }  // namespace
 
 std::string MessageRegistry::lookup_message(std::string_view key,
                                             const fluent::Arguments* arguments) {
   // With no bundle there is nothing to choose from yet; a later call chooses.
   if (current_language_.empty() && !bundles_.empty()) {
-    current_language_ = locale::choose_language(
+    current_language_ = choose_language(
         process_locale_(), [this](std::string_view tag) { return has_bundle(tag); }, languages_);
   }
   const std::string_view language = current_language_;
@@ -41,13 +49,8 @@ std::string MessageRegistry::lookup_message(std::string_view key,
   if (errors.empty()) return text;
 
   base::StringSink line;
-  (void)line.write("Error formatting string, language: ");
-  (void)line.write(language);
-  (void)line.write(", string_id: ");
-  (void)line.write(key);
-  (void)line.write(", errors: ");
-  (void)fluent::render_error_list(line, errors);
-  (void)line.write("\n");
+  (void)base::write_parts(line, "Error formatting string, language: ", language,
+                          ", string_id: ", key, ", errors: ", ErrorList{errors}, "\n");
   // Nothing sensible is left to do if standard error cannot be written.
   (void)diagnostics_.write(line.str());
   return text.empty() ? fallback_text(language, key) : text;

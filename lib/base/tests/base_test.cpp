@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "base/fd_sink.h"
 #include "base/io_error.h"
 #include "base/large_memory.h"
@@ -14,6 +15,7 @@
 #include "base/os_error.h"
 #include "base/result.h"
 #include "base/text_sink.h"
+#include "base/unicode_properties.h"
 #include "base/unique_fd.h"
 #include "base/utf8.h"
 
@@ -87,6 +89,57 @@ TEST(Utf8, CountsScalarsAndEncodes) {
   std::string out;
   for (char32_t c : {U'A', U'\u0416', U'\u20AC', U'\U0001F600'}) base::append_utf8(out, c);
   EXPECT_EQ(out, "A\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+// Every byte value at every position of texts up to two words and a tail long: only a-z
+// change, and no neighbour is touched.
+TEST(AsciiUpper, ChangesOnlyLatinSmallLettersAtEveryPosition) {
+  for (std::size_t size = 1; size <= 19; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (int b = 0; b < 256; ++b) {
+        std::string text(size, '\x80');
+        text[at] = static_cast<char>(b);
+        std::string want = text;
+        if (b >= 'a' && b <= 'z') want[at] = static_cast<char>(b - 32);
+        base::to_ascii_upper(text);
+        if (text != want) {
+          ADD_FAILURE() << "size " << size << ", byte " << b << " at " << at;
+          return;
+        }
+      }
+    }
+  }
+}
+
+TEST(UnicodeProperties, WhiteSpaceAndNonPrintableAtTheirEdges) {
+  struct Case {
+    const char* name;
+    char32_t c;
+    bool white_space, non_printable;
+  };
+  const Case cases[] = {
+      {"tab", U'\t', true, true},
+      {"space", U' ', true, false},
+      {"letter", U'a', false, false},
+      {"delete", U'\x7F', false, true},
+      {"next line", U'\u0085', true, true},
+      {"no-break space", U'\u00A0', true, true},
+      {"first printable after it", U'\u00A1', false, false},
+      {"soft hyphen", U'\u00AD', false, true},
+      {"unassigned", U'\u0378', false, true},
+      {"em space", U'\u2003', true, true},
+      {"zero width space", U'\u200B', false, true},
+      {"ideographic space", U'\u3000', true, true},
+      {"private use", U'\uE000', false, true},
+      {"byte order mark", U'\uFEFF', false, true},
+      {"emoji", U'\U0001F600', false, false},
+      {"last code point", U'\U0010FFFF', false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(base::is_white_space(c.c), c.white_space);
+    EXPECT_EQ(base::is_non_printable(c.c), c.non_printable);
+  }
 }
 
 TEST(OsError, RendersTheLibraryDescriptionAndTheNumber) {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "base/unicode_properties.h"
 #include "base/utf8.h"
-#include "white_space.h"
 
 namespace date {
 namespace {
@@ -25,7 +25,7 @@ class DateScanner {
   void skip_white_space() {
     while (pos_ < text_.size()) {
       const base::DecodedScalar d = base::decode_utf8(text_, pos_);
-      if (!d.valid || !is_white_space(d.value)) return;
+      if (!d.valid || !base::is_white_space(d.value)) return;
       pos_ += d.length;
     }
   }

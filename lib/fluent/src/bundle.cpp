@@ -8,13 +8,12 @@ namespace fluent {
 base::Result<void, base::OsError> OverrideError::render(base::TextSink& sink) const {
   std::string_view separator;
   for (const Clash& clash : clashes_) {
-    if (auto r = sink.write(separator); !r) return r;
-    if (auto r = sink.write(clash.kind == Clash::EntryKind::Message ? "message \"" : "term \"-");
+    const std::string_view opening =
+        clash.kind == Clash::EntryKind::Message ? "message \"" : "term \"-";
+    if (auto r = base::write_parts(sink, separator, opening, clash.id, "\" is already defined");
         !r) {
       return r;
     }
-    if (auto r = sink.write(clash.id); !r) return r;
-    if (auto r = sink.write("\" is already defined"); !r) return r;
     separator = "; ";
   }
   return {};

@@ -34,16 +34,13 @@ base::Result<void, base::OsError> FormatError::render(base::TextSink& sink) cons
       prefix = "Too many placeables";
       break;
   }
-  if (auto r = sink.write(prefix); !r) return r;
-  if (auto r = sink.write(detail_); !r) return r;
-  return sink.write(suffix);
+  return base::write_parts(sink, prefix, detail_, suffix);
 }
 
 base::Result<void, base::OsError> render_error_list(base::TextSink& sink,
                                                     const std::vector<FormatError>& errors) {
   for (const FormatError& error : errors) {
-    if (auto r = sink.write("\n  "); !r) return r;
-    if (auto r = error.render(sink); !r) return r;
+    if (auto r = base::write_parts(sink, "\n  ", error); !r) return r;
   }
   return {};
 }

@@ -50,11 +50,8 @@ std::string_view kind_name(SyntaxError::Kind kind) {
 }
 
 base::Result<void, base::OsError> SyntaxError::render(base::TextSink& sink) const {
-  if (auto r = sink.write(kind_name(kind_)); !r) return r;
-  if (detail_.empty()) return {};
-  if (auto r = sink.write("("); !r) return r;
-  if (auto r = sink.write(detail_); !r) return r;
-  return sink.write(")");
+  if (detail_.empty()) return sink.write(kind_name(kind_));
+  return base::write_parts(sink, kind_name(kind_), "(", detail_, ")");
 }
 
 }  // namespace fluent

@@ -1,9 +1,10 @@
-// Language ranges (RFC 4647 on BCP 47 tags) and locale lists, and the rules that build
-// a process-locale text.
+// Language ranges (RFC 4647 on BCP 47 tags) and locale lists.
+#include <utility>
 #include <vector>
 
 #include "ascii.h"
 #include "locale/language_tags.h"
+#include "locale_list.h"
 
 namespace locale {
 namespace {
@@ -55,13 +56,6 @@ std::optional<std::string> normalize_structured(const std::vector<std::string_vi
   return tag;
 }
 
-bool has_entry(std::string_view locale_text, std::string_view entry) {
-  for (std::string_view e : split(locale_text, ',')) {
-    if (e == entry) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::optional<std::string> normalize_language_range(std::string_view text) {
@@ -77,8 +71,9 @@ std::optional<std::string> normalize_language_range(std::string_view text) {
 
 std::optional<std::string> parse_locale_list(std::string_view text) {
   const std::vector<std::string_view> elements = split(text, ',');
-  std::optional<std::string> result = normalize_language_range(elements[0]);
-  if (!result) return std::nullopt;
+  std::optional<std::string> first = normalize_language_range(elements[0]);
+  if (!first) return std::nullopt;
+  detail::LocaleList result(std::move(*first));
   for (std::size_t i = 1; i < elements.size(); ++i) {
     std::string_view element = elements[i];
     std::string_view category;
@@ -93,33 +88,17 @@ std::optional<std::string> parse_locale_list(std::string_view text) {
     const std::optional<std::string> tag = normalize_language_range(element);
     if (!tag) return std::nullopt;
     if (category.empty()) {
-      add_language(*result, *tag);
+      result.add_language(*tag);
     } else {
-      add_category(*result, detail::lower(category), *tag);
+      result.add_category(detail::lower(category), *tag);
     }
   }
-  return result;
+  return std::move(result).take();
 }
 
 std::optional<std::string> convert_to_tag(std::string_view value) {
   if (std::optional<std::string> tag = tag_from_posix_locale(value)) return tag;
   return normalize_language_range(value);
-}
-
-void add_language(std::string& locale_text, std::string_view tag) {
-  if (has_entry(locale_text, tag)) return;
-  locale_text += ',';
-  locale_text += tag;
-}
-
-void add_category(std::string& locale_text, std::string_view category, std::string_view tag) {
-  if (split(locale_text, ',')[0] == tag) return;
-  std::string entry(category);
-  entry += '=';
-  entry += tag;
-  if (has_entry(locale_text, entry)) return;
-  locale_text += ',';
-  locale_text += entry;
 }
 
 }  // namespace locale

@@ -6,6 +6,7 @@
 
 #include "base/utf8.h"
 #include "locale/language_tags.h"
+#include "locale_list.h"
 
 namespace locale {
 namespace {
@@ -44,14 +45,15 @@ std::string compute_user_locale(const EnvironmentLookup& lookup) {
   if (const auto all = get("LC_ALL")) {
     if (std::optional<std::string> tag = convert_to_tag(*all)) return std::move(*tag);
   }
-  std::string text;
+  std::string lang_tag;
   if (const auto lang = get("LANG")) {
-    if (std::optional<std::string> tag = convert_to_tag(*lang)) text = std::move(*tag);
+    if (std::optional<std::string> tag = convert_to_tag(*lang)) lang_tag = std::move(*tag);
   }
+  detail::LocaleList text(std::move(lang_tag));
   for (const CategoryVariable& c : category_variables) {
     if (const auto value = get(c.variable)) {
       if (std::optional<std::string> tag = convert_to_tag(*value))
-        add_category(text, c.category, *tag);
+        text.add_category(c.category, *tag);
     }
   }
   if (const auto language = get("LANGUAGE")) {
@@ -60,13 +62,13 @@ std::string compute_user_locale(const EnvironmentLookup& lookup) {
       const std::size_t colon = rest.find(':');
       const std::string_view piece = rest.substr(0, colon);
       if (!piece.empty()) {
-        if (std::optional<std::string> tag = convert_to_tag(piece)) add_language(text, *tag);
+        if (std::optional<std::string> tag = convert_to_tag(piece)) text.add_language(*tag);
       }
       if (colon == std::string_view::npos) break;
       rest = rest.substr(colon + 1);
     }
   }
-  return text;
+  return std::move(text).take();
 }
 
 const std::string& user_locale() {

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/text_sink.h"
-#include "locale/choose_language.h"
 #include "locale/language_identifier.h"
 #include "locale/language_tags.h"
 #include "locale/user_locale.h"
@@ -163,145 +159,6 @@ TEST(ParseLanguageIdentifier, SubtagsAndFailures) {
     SCOPED_TRACE(c.input);
     const auto id = locale::parse_language_identifier(c.input);
     EXPECT_EQ(id ? id->to_string() : base::to_string(id.error()), c.want);
-  }
-}
-
-TEST(ChooseLanguage, PrefixThenEnglishThenFirstRegistered) {
-  struct Case {
-    std::string_view name, process_locale;
-    std::vector<std::string> languages;
-    std::string_view want;
-  };
-  const std::vector<std::string> en_ru = {"en", "ru"};
-  const Case cases[] = {
-      {"russian", "ru-RU", en_ru, "ru"},
-      {"only the first entry counts", "en-US,ru", en_ru, "en"},
-      {"category entry first", "messages=ru-RU", en_ru, "ru"},
-      {"no such bundle", "de-DE", en_ru, "en"},
-      {"empty", "", en_ru, "en"},
-      {"empty first entry", ",ru", en_ru, "en"},
-      {"two letters only", "rus-RU", en_ru, "ru"},
-      {"one character", "x", en_ru, "en"},
-      {"no english", "de", {"fr", "ru"}, "fr"},
-      {"one character bundle", "x", {"x"}, "x"},
-      {"nothing listed", "de", {}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto has_bundle = [&](std::string_view tag) {
-      return std::find(c.languages.begin(), c.languages.end(), tag) != c.languages.end();
-    };
-    EXPECT_EQ(locale::choose_language(c.process_locale, has_bundle, c.languages), c.want);
-  }
-}
-
-TEST(ComputeUserLocale, EnvironmentToProcessLocaleToLanguage) {
-  using Env = std::map<std::string, std::string, std::less<>>;
-  struct Case {
-    std::string_view name;
-    Env env;
-    std::string_view want_locale, want_language;
-  };
-  const Case cases[] = {
-      {"nothing set", {}, "", "en"},
-      {"LANG russian", {{"LANG", "ru_RU.UTF-8"}}, "ru-RU", "ru"},
-      {"LANG english", {{"LANG", "en_US.UTF-8"}}, "en-US", "en"},
-      {"LANG german", {{"LANG", "de_DE.UTF-8"}}, "de-DE", "en"},
-      {"LANG C", {{"LANG", "C"}}, "", "en"},
-      {"LANG POSIX", {{"LANG", "POSIX"}}, "", "en"},
-      {"LANG C.UTF-8", {{"LANG", "C.UTF-8"}}, "", "en"},
-      {"LANG empty", {{"LANG", ""}}, "", "en"},
-      {"LANG odd case", {{"LANG", "RU_ru.utf8"}}, "ru-RU", "ru"},
-      {"LANG three letters", {{"LANG", "rus_RU.UTF-8"}}, "rus-RU", "ru"},
-      {"LANG a word", {{"LANG", "russian"}}, "russian", "ru"},
-      {"LANG saaho", {{"LANG", "aa_ER.UTF-8@saaho"}}, "ssy-ER", "en"},
-      {"LANG unconvertible", {{"LANG", "ru_RU@@"}}, "", "en"},
-      {"LANG one letter", {{"LANG", "x"}}, "x", "en"},
-      {"LC_ALL wins", {{"LC_ALL", "ru_RU.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "ru-RU", "ru"},
-      {"LC_ALL C", {{"LC_ALL", "C"}, {"LANG", "ru_RU.UTF-8"}}, "", "en"},
-      {"LC_ALL empty", {{"LC_ALL", ""}, {"LANG", "ru_RU.UTF-8"}}, "", "en"},
-      {"LC_ALL unconvertible", {{"LC_ALL", "ru_RU@@"}, {"LANG", "ru_RU.UTF-8"}}, "ru-RU", "ru"},
-      {"LC_ALL drops categories",
-       {{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}, {"LANGUAGE", "ru"}},
-       "en-US",
-       "en"},
-      {"LC_MESSAGES appends",
-       {{"LC_MESSAGES", "ru_RU.UTF-8"}, {"LANG", "en_US.UTF-8"}},
-       "en-US,messages=ru-RU",
-       "en"},
-      {"category equal to LANG",
-       {{"LC_TIME", "en_US.UTF-8"}, {"LANG", "en_US.UTF-8"}},
-       "en-US",
-       "en"},
-      {"categories in table order",
-       {{"LC_MEASUREMENT", "de_DE"},
-        {"LC_CTYPE", "fr_FR"},
-        {"LC_NUMERIC", "ru_RU"},
-        {"LC_COLLATE", "bogus value"},
-        {"LANG", "en_US"}},
-       "en-US,ctype=fr-FR,numeric=ru-RU,measurement=de-DE",
-       "en"},
-      {"all eleven categories",
-       {{"LC_CTYPE", "aa"},
-        {"LC_NUMERIC", "bb"},
-        {"LC_TIME", "cc"},
-        {"LC_COLLATE", "dd"},
-        {"LC_MONETARY", "ee"},
-        {"LC_MESSAGES", "ff"},
-        {"LC_PAPER", "gg"},
-        {"LC_NAME", "hh"},
-        {"LC_ADDRESS", "ii"},
-        {"LC_TELEPHONE", "jj"},
-        {"LC_MEASUREMENT", "kk"}},
-       ",ctype=aa,numeric=bb,time=cc,collate=dd,monetary=ee,messages=ff,paper=gg,name=hh,"
-       "address=ii,telephone=jj,measurement=kk",
-       "en"},
-      {"category without LANG", {{"LC_MESSAGES", "ru_RU.UTF-8"}}, ",messages=ru-RU", "en"},
-      {"LANGUAGE without LANG", {{"LANGUAGE", "ru"}}, ",ru", "en"},
-      {"LANGUAGE pieces",
-       {{"LANGUAGE", "ru::de_DE:en_US:ru:bad value:"}, {"LANG", "en_US"}},
-       "en-US,ru,de-DE",
-       "en"},
-      {"LANGUAGE after categories",
-       {{"LANGUAGE", "de"}, {"LC_PAPER", "fr_FR"}, {"LANG", "it"}},
-       "it,paper=fr-FR,de",
-       "en"},
-      {"accept language", {{"HTTP_ACCEPT_LANGUAGE", "ru"}, {"LANG", "en_US.UTF-8"}}, "ru", "ru"},
-      {"accept language list",
-       {{"HTTP_ACCEPT_LANGUAGE", "RU-ru,messages=en"}},
-       "ru-RU,messages=en",
-       "ru"},
-      {"accept language with weights",
-       {{"HTTP_ACCEPT_LANGUAGE", "ru-RU,ru;q=0.9"}, {"LANG", "en_US.UTF-8"}},
-       "en-US",
-       "en"},
-      {"accept language empty", {{"HTTP_ACCEPT_LANGUAGE", ""}, {"LANG", "ru_RU.UTF-8"}}, "", "en"},
-      {"accept language star", {{"HTTP_ACCEPT_LANGUAGE", "*"}}, "*", "en"},
-      {"accept language beats LC_ALL",
-       {{"HTTP_ACCEPT_LANGUAGE", "ru"}, {"LC_ALL", "en_US.UTF-8"}},
-       "ru",
-       "ru"},
-      {"invalid UTF-8 is absent",
-       {{"HTTP_ACCEPT_LANGUAGE", "\xFF"},
-        {"LC_ALL", "ru\xC0"},
-        {"LANG", "ru_RU.UTF-8"},
-        {"LANGUAGE", "\xE2\x82"}},
-       "ru-RU",
-       "ru"},
-      {"invalid UTF-8 LANG", {{"LANG", "ru_RU.\xFF"}}, "", "en"},
-  };
-  const std::vector<std::string> languages = {"en", "ru"};
-  const auto has_bundle = [&](std::string_view tag) { return tag == "en" || tag == "ru"; };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string process_locale =
-        locale::compute_user_locale([&](std::string_view name) -> std::optional<std::string> {
-          const auto it = c.env.find(name);
-          if (it == c.env.end()) return std::nullopt;
-          return it->second;
-        });
-    EXPECT_EQ(process_locale, c.want_locale);
-    EXPECT_EQ(locale::choose_language(process_locale, has_bundle, languages), c.want_language);
   }
 }
 

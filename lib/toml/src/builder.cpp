@@ -1,8 +1,9 @@
 #include "builder.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
-#include "error_text.h"
 #include "key_index.h"
 
 namespace toml::detail {
@@ -10,15 +11,23 @@ namespace {
 
 std::uint32_t offset(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
+// The resolved texts of `segments`, for an error that outlives the parse.
+std::vector<std::string> texts_of(std::span<const KeySegment> segments) {
+  std::vector<std::string> texts;
+  texts.reserve(segments.size() + 1);
+  for (const KeySegment& segment : segments) texts.emplace_back(segment.text);
+  return texts;
+}
+
 base::Unexpected<ParseError> duplicate(const KeySegment& key, std::span<const KeySegment> table) {
-  return base::Unexpected(ParseError{
-      duplicate_key_message(key, table), {key.begin, key.end}, ParseError::Kind::DuplicateKey});
+  std::vector<std::string> path = texts_of(table);
+  path.emplace_back(key.text);
+  return base::Unexpected(ParseError::duplicate_key(std::move(path), {key.begin, key.end}));
 }
 
 base::Unexpected<ParseError> not_a_table(std::span<const KeySegment> key, ValueKind found) {
-  return base::Unexpected(ParseError{extend_non_table_message(key, found),
-                                     {key.back().begin, key.back().end},
-                                     ParseError::Kind::DottedKeyExtendsNonTable});
+  return base::Unexpected(ParseError::dotted_key_extends_non_table(
+      texts_of(key), found, {key.back().begin, key.back().end}));
 }
 
 }  // namespace
@@ -102,7 +111,8 @@ Entry* Builder::find(Table& table, const KeySegment& key, KeyProbe& probe) {
   return pos == not_found ? nullptr : &table.entries_[pos];
 }
 
-void Builder::append_unchecked(Table& table, const KeySegment& key, const Value& value) {
+void Builder::add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
+                        const Value& value) {
   Entry entry;
   entry.key_ = key.text.data();
   entry.key_size_ = offset(key.text.size());
@@ -110,39 +120,45 @@ void Builder::append_unchecked(Table& table, const KeySegment& key, const Value&
   entry.value_ = value;
   entry.value_.key_form_ = key.form;
   table.entries_.push_back(entry);
-}
-
-void Builder::add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
-                        const Value& value) {
-  append_unchecked(table, key, value);
   if (!table.index_.empty() || table.entries_.size() >= min_indexed_entries) {
     index_last_entry(table.entries_, table.index_, probe, table_seed(table));
   }
-  table.checked_ = table.entries_.size();
 }
 
-base::Result<void, ParseError> Builder::check_pending(Table& table,
-                                                      std::span<const KeySegment> path) {
-  if (table.checked_ == table.entries_.size()) return {};
-  const std::uint32_t repeated =
-      index_new_entries(table.entries_, table.index_, table.checked_, table_seed(table));
-  if (repeated != not_found) {
-    // The entries before the repeat are indexed now; checking again finds the same one.
-    table.checked_ = repeated;
-    const Entry& entry = table.entries_[repeated];
-    const base::Span span = entry.key_span();
-    return duplicate(KeySegment{entry.key(), offset(span.begin), offset(span.end), KeyBare}, path);
+base::Result<Builder::DeclaredKey, ParseError> Builder::declare_key(
+    Table& table, std::span<const KeySegment> path, std::size_t first) {
+  const KeySegment& key = path.back();
+  Table* target = &table;
+  if (path.size() - first > 1) {
+    auto walked = walk_dotted(table, path.first(path.size() - 1), first, key.end);
+    if (!walked) return base::Unexpected(std::move(walked).error());
+    target = *walked;
   }
-  table.checked_ = table.entries_.size();
-  return {};
+  DeclaredKey declared{target, key, {}};
+  if (find(*target, key, declared.probe) != nullptr) {
+    return duplicate(key, path.first(path.size() - 1));
+  }
+  return declared;
 }
 
-base::Result<KeyProbe, ParseError> Builder::check_new_key(Table& table,
-                                                          std::span<const KeySegment> path,
-                                                          const KeySegment& key) {
-  KeyProbe probe;
-  if (find(table, key, probe) != nullptr) return duplicate(key, path);
-  return probe;
+base::Result<Builder::DeclaredKey, ParseError> Builder::declare_key(
+    Table& table, std::span<const KeySegment> table_path, const KeySegment& key,
+    std::uint64_t hash) {
+  DeclaredKey declared{&table, key, {}};
+  if (find_hashed_key(table.entries_, table.index_, key.text, hash, declared.probe) != not_found) {
+    return duplicate(key, table_path);
+  }
+  return declared;
+}
+
+std::uint64_t Builder::prefetch_key(const Table& table, std::string_view key) {
+  const std::uint64_t hash = hash_key(key, table_seed(table));
+  prefetch_slot(table.index_, hash);
+  return hash;
+}
+
+void Builder::define(const DeclaredKey& key, const Value& value) {
+  add_entry(*key.table, key.key, key.probe, value);
 }
 
 base::Result<Table*, ParseError> Builder::walk_header(std::span<const KeySegment> key,
@@ -218,8 +234,6 @@ base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySe
 base::Result<Table*, ParseError> Builder::walk_dotted(Table& table,
                                                       std::span<const KeySegment> path,
                                                       std::size_t first, std::uint32_t key_end) {
-  auto checked = check_pending(table, path.first(first));
-  if (!checked) return base::Unexpected(std::move(checked).error());
   Table* current = &table;
   for (std::size_t i = first; i < path.size(); ++i) {
     const KeySegment& segment = path[i];

@@ -54,29 +54,30 @@ class Builder {
   base::Result<Table*, ParseError> open_array_table(std::span<const KeySegment> key,
                                                     base::Span header);
 
-  // Walks the segments of a dotted key but its last, from `table`, creating tables as
-  // needed. `path[0, first)` names `table` in messages; `path[first, end)` are the key's
-  // segments but its last; `key_end` is where the whole key ends. Returns the table that
-  // receives the last segment.
-  base::Result<Table*, ParseError> walk_dotted(Table& table, std::span<const KeySegment> path,
-                                               std::size_t first, std::uint32_t key_end);
+  // A key of a key-value pair that is known to be new in its table, waiting for its value.
+  struct DeclaredKey {
+    Table* table;
+    KeySegment key;
+    KeyProbe probe;
+  };
 
-  // Fails when `key` is already in `table` (named by `path`); otherwise returns what
-  // add_entry needs. Nothing may be added to `table` in between.
-  static base::Result<KeyProbe, ParseError> check_new_key(Table& table,
-                                                          std::span<const KeySegment> path,
-                                                          const KeySegment& key);
-  static void add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
-                        const Value& value);
-
-  // Adds a key to the table being filled without looking for it first: a long run of
-  // keys is checked in one pass by check_pending, which must run before the table is
-  // searched and once it is complete.
-  static void append_unchecked(Table& table, const KeySegment& key, const Value& value);
-  // Fails with the first key added by append_unchecked that `table` (named by `path`)
-  // already had.
-  static base::Result<void, ParseError> check_pending(Table& table,
-                                                      std::span<const KeySegment> path);
+  // The one check against a key given twice. `path[first, end)` is the key as read,
+  // `path[0, first)` names `table` in messages. Walks the segments but the last from
+  // `table`, creating the tables of a dotted key as needed, and fails when the table so
+  // reached already has the last segment. Nothing may be added to that table until the
+  // key is defined.
+  base::Result<DeclaredKey, ParseError> declare_key(Table& table, std::span<const KeySegment> path,
+                                                    std::size_t first);
+  // declare_key for a key of one segment, `table_path` naming `table`, and `hash` from
+  // prefetch_key.
+  static base::Result<DeclaredKey, ParseError> declare_key(Table& table,
+                                                           std::span<const KeySegment> table_path,
+                                                           const KeySegment& key,
+                                                           std::uint64_t hash);
+  // The hash under which `key` is looked up in `table`; starts loading its index slot, so
+  // that a caller that reads a few keys ahead finds their slots in the cache.
+  static std::uint64_t prefetch_key(const Table& table, std::string_view key);
+  static void define(const DeclaredKey& key, const Value& value);
 
  private:
   // A value of `kind` over `span`, its payload still to be set.
@@ -85,6 +86,12 @@ class Builder {
   Value table_value(ValueKind kind, Table& table, base::Span span);
   // The entry of `key` in `table`, or nullptr; fills `probe` for a later add_entry.
   static Entry* find(Table& table, const KeySegment& key, KeyProbe& probe);
+  static void add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
+                        const Value& value);
+  // Walks the segments of a dotted key but its last (path[first, end)), from `table`;
+  // `key_end` is where the whole key ends. Returns the table that receives the last one.
+  base::Result<Table*, ParseError> walk_dotted(Table& table, std::span<const KeySegment> path,
+                                               std::size_t first, std::uint32_t key_end);
   // Walks a header's segments but its last; intermediate tables are created as implied.
   base::Result<Table*, ParseError> walk_header(std::span<const KeySegment> key, base::Span header);
 

@@ -84,19 +84,25 @@ std::uint32_t capacity_for(std::uint32_t count, std::uint32_t at_least) {
 
 std::uint64_t hash_key(std::string_view key, std::uint64_t seed) {
   const char* p = key.data();
-  std::size_t n = key.size();
-  std::uint64_t h = seed ^ (n * 0x9e3779b97f4a7c15ULL);
-  while (n >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    h = mix(h, word);
-    p += 8;
-    n -= 8;
-  }
-  if (n > 0) {
+  const std::size_t n = key.size();
+  const auto load = [](const char* at, std::size_t bytes) {
     std::uint64_t word = 0;
-    std::memcpy(&word, p, n);
-    h = mix(h, word);
+    std::memcpy(&word, at, bytes);
+    return word;
+  };
+  std::uint64_t h = seed ^ (n * 0x9e3779b97f4a7c15ULL);
+  // The tail is read with loads of fixed size, overlapping the bytes before it: a copy of
+  // a variable size was a call to memcpy, a third of the hash's cost on 11-byte keys.
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) h = mix(h, load(p + i, 8));
+    h = mix(h, load(p + n - 8, 8));
+  } else if (n >= 4) {
+    h = mix(h, load(p, 4) | (load(p + n - 4, 4) << 32));
+  } else if (n > 0) {
+    const auto byte = [p](std::size_t i) {
+      return std::uint64_t{static_cast<unsigned char>(p[i])};
+    };
+    h = mix(h, byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
   }
   h ^= h >> 29;
   h *= 0xc4ceb9fe1a85ec53ULL;
@@ -105,13 +111,23 @@ std::uint64_t hash_key(std::string_view key, std::uint64_t seed) {
 
 std::uint32_t find_key(const PodVector<Entry>& entries, const PodVector<std::uint32_t>& index,
                        std::string_view key, std::uint64_t seed, KeyProbe& probe) {
+  return find_hashed_key(entries, index, key, index.empty() ? 0 : hash_key(key, seed), probe);
+}
+
+void prefetch_slot(const PodVector<std::uint32_t>& index, std::uint64_t hash) {
+  if (!index.empty()) __builtin_prefetch(&index[SlotLayout(index).home(hash)], 1);
+}
+
+std::uint32_t find_hashed_key(const PodVector<Entry>& entries,
+                              const PodVector<std::uint32_t>& index, std::string_view key,
+                              std::uint64_t hash, KeyProbe& probe) {
   if (index.empty()) {
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
       if (entries[i].key() == key) return i;
     }
     return not_found;
   }
-  probe.hash = hash_key(key, seed);
+  probe.hash = hash;
   const SlotLayout layout(index);
   const std::uint32_t tag = layout.tag(probe.hash);
   for (std::uint32_t slot = layout.home(probe.hash);; slot = (slot + 1) & layout.mask) {
@@ -124,23 +140,6 @@ std::uint32_t find_key(const PodVector<Entry>& entries, const PodVector<std::uin
     const std::uint32_t pos = (stored & layout.mask) - 1;
     if (entries[pos].key() == key) return pos;
   }
-}
-
-std::uint32_t index_new_entries(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
-                                std::uint32_t checked, std::uint64_t seed) {
-  const std::uint32_t count = entries.size();
-  if (index.empty() && count < min_indexed_entries) {
-    for (std::uint32_t i = checked; i < count; ++i) {
-      for (std::uint32_t j = 0; j < i; ++j) {
-        if (entries[j].key() == entries[i].key()) return i;
-      }
-    }
-    return not_found;
-  }
-  const std::uint32_t capacity =
-      capacity_for(count, std::max(index.size(), 4 * min_indexed_entries));
-  if (capacity != index.size()) rebuild(entries, index, capacity, checked, seed);
-  return insert_range(entries, index, checked, count, seed);
 }
 
 void index_last_entry(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,

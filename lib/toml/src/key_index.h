@@ -32,12 +32,13 @@ std::uint64_t hash_key(std::string_view key, std::uint64_t seed);
 // The position of `key` among `entries`, or not_found. `index` may be empty.
 std::uint32_t find_key(const PodVector<Entry>& entries, const PodVector<std::uint32_t>& index,
                        std::string_view key, std::uint64_t seed, KeyProbe& probe);
+// The same with the key's hash_key already computed.
+std::uint32_t find_hashed_key(const PodVector<Entry>& entries,
+                              const PodVector<std::uint32_t>& index, std::string_view key,
+                              std::uint64_t hash, KeyProbe& probe);
 
-// Checks entries [checked, end) against every entry before them and indexes them, sizing
-// the index once for all of them. Returns the position of the first entry that repeats
-// an earlier key, or not_found; the entries before that one are indexed either way.
-std::uint32_t index_new_entries(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
-                                std::uint32_t checked, std::uint64_t seed);
+// Starts loading the slot where a lookup of `hash` begins, when there is an index.
+void prefetch_slot(const PodVector<std::uint32_t>& index, std::uint64_t hash);
 
 // Records entries.back(), which find_key just failed to find, growing or building the
 // index as needed. Every entry before it must be indexed.

@@ -21,7 +21,7 @@ Parser::Result<void> Parser::expect_char(std::size_t at, std::size_t end, char c
 }
 
 Parser::Result<int> Parser::parse_two_digits(std::size_t at, std::size_t end, int max,
-                                             Cause range) {
+                                             Reason range) {
   for (std::size_t k = at; k < at + 2; ++k) {
     if (k >= end || !is_digit(text_[k])) return fail_at(Construct::DateTime, k, {Expected::Digit});
   }
@@ -32,16 +32,16 @@ Parser::Result<int> Parser::parse_two_digits(std::size_t at, std::size_t end, in
 
 Parser::Result<std::size_t> Parser::parse_time(std::size_t at, std::size_t end,
                                                DateTimeFields& fields) {
-  auto hour = parse_two_digits(at, end, 23, Cause::HourRange);
+  auto hour = parse_two_digits(at, end, 23, Reason::HourRange);
   if (!hour) return Failure(std::move(hour).error());
   auto colon = expect_char(at + 2, end, ':', Expected::Colon);
   if (!colon) return Failure(std::move(colon).error());
-  auto minute = parse_two_digits(at + 3, end, 59, Cause::MinuteRange);
+  auto minute = parse_two_digits(at + 3, end, 59, Reason::MinuteRange);
   if (!minute) return Failure(std::move(minute).error());
   colon = expect_char(at + 5, end, ':', Expected::Colon);
   if (!colon) return Failure(std::move(colon).error());
   // 60 is a leap second, which RFC 3339 allows.
-  auto second = parse_two_digits(at + 6, end, 60, Cause::SecondRange);
+  auto second = parse_two_digits(at + 6, end, 60, Reason::SecondRange);
   if (!second) return Failure(std::move(second).error());
   fields.time = {*hour, *minute, *second, 0};
   std::size_t i = at + 8;
@@ -73,15 +73,15 @@ Parser::Result<Value> Parser::parse_date_time(std::size_t begin, std::size_t end
   }
   const int year = (text_[begin] - '0') * 1000 + (text_[begin + 1] - '0') * 100 +
                    (text_[begin + 2] - '0') * 10 + (text_[begin + 3] - '0');
-  auto month = parse_two_digits(begin + 5, end, 12, Cause::MonthRange);
+  auto month = parse_two_digits(begin + 5, end, 12, Reason::MonthRange);
   if (!month) return Failure(std::move(month).error());
-  if (*month == 0) return fail(Construct::DateTime, {begin + 5, begin + 7}, {}, Cause::MonthRange);
+  if (*month == 0) return fail(Construct::DateTime, {begin + 5, begin + 7}, {}, Reason::MonthRange);
   auto hyphen = expect_char(begin + 7, end, '-', Expected::Hyphen);
   if (!hyphen) return Failure(std::move(hyphen).error());
-  auto day = parse_two_digits(begin + 8, end, 31, Cause::DayRange);
+  auto day = parse_two_digits(begin + 8, end, 31, Reason::DayRange);
   if (!day) return Failure(std::move(day).error());
   if (*day == 0 || *day > days_in_month(year, *month)) {
-    return fail(Construct::DateTime, {begin + 8, begin + 10}, {}, Cause::DayRange);
+    return fail(Construct::DateTime, {begin + 8, begin + 10}, {}, Reason::DayRange);
   }
   fields.date = {year, *month, *day};
   std::size_t i = begin + 10;
@@ -98,11 +98,11 @@ Parser::Result<Value> Parser::parse_date_time(std::size_t begin, std::size_t end
     ++i;
   } else if (text_[i] == '+' || text_[i] == '-') {
     const int sign = text_[i] == '-' ? -1 : 1;
-    auto hours = parse_two_digits(i + 1, end, 23, Cause::OffsetRange);
+    auto hours = parse_two_digits(i + 1, end, 23, Reason::OffsetRange);
     if (!hours) return Failure(std::move(hours).error());
     auto colon = expect_char(i + 3, end, ':', Expected::Colon);
     if (!colon) return Failure(std::move(colon).error());
-    auto minutes = parse_two_digits(i + 4, end, 59, Cause::OffsetRange);
+    auto minutes = parse_two_digits(i + 4, end, 59, Reason::OffsetRange);
     if (!minutes) return Failure(std::move(minutes).error());
     fields.offset_minutes = sign * (*hours * 60 + *minutes);
     i += 6;

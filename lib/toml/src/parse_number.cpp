@@ -13,15 +13,9 @@ namespace {
 
 // The characters a number or date-time can be written with; a value is read as one such
 // word, so that "12abc" is one bad integer rather than an integer and a stray "abc".
-constexpr auto word_chars = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    const char ch = static_cast<char>(c);
-    table[static_cast<std::size_t>(c)] = is_digit(ch) || is_alpha(ch) || ch == '_' || ch == '+' ||
-                                         ch == '-' || ch == '.' || ch == ':';
-  }
-  return table;
-}();
+constexpr auto word_chars = byte_table([](char c) {
+  return is_digit(c) || is_alpha(c) || c == '_' || c == '+' || c == '-' || c == '.' || c == ':';
+});
 
 bool is_word_char(char c) { return word_chars[static_cast<unsigned char>(c)]; }
 
@@ -101,7 +95,8 @@ Parser::Result<Value> Parser::parse_bare_value() {
   if (is_alpha(first) && word != "inf" && word != "nan") {
     if (first == 't' || first == 'T') return fail(Construct::Boolean, span, {Expected::True});
     if (first == 'f' || first == 'F') return fail(Construct::Boolean, span, {Expected::False});
-    return fail(Construct::String, span, {Expected::Quote, Expected::Apostrophe}, Cause::NotAValue);
+    return fail(Construct::String, span, {Expected::Quote, Expected::Apostrophe},
+                Reason::NotAValue);
   }
   const auto digits = [&](std::size_t n) {
     return word.size() > n &&
@@ -123,7 +118,7 @@ Parser::Result<std::size_t> Parser::scan_digits(std::size_t at, std::size_t end,
       ++i;
     } else if (text_[i] == '_') {
       if (i + 1 >= end || !is_digit_in(text_[i + 1], base)) {
-        return fail(construct, {i, i + 1}, {}, Cause::MisplacedUnderscore);
+        return fail(construct, {i, i + 1}, {}, Reason::MisplacedUnderscore);
       }
       i += 2;
     } else {
@@ -156,22 +151,22 @@ Parser::Result<Value> Parser::parse_number(std::size_t begin, std::size_t end) {
       return fail(Construct::Integer, {i, i + 2},
                   upper ? std::initializer_list<Expected>{}
                         : std::initializer_list<Expected>{Expected::Digit},
-                  upper ? Cause::UpperCasePrefix : Cause::None);
+                  upper ? Reason::UpperCasePrefix : Reason::None);
     }
-    if (i != begin) return fail(Construct::Integer, {begin, i}, {}, Cause::SignedPrefix);
+    if (i != begin) return fail(Construct::Integer, {begin, i}, {}, Reason::SignedPrefix);
     auto digits_end = scan_digits(i + 2, end, base, Construct::Integer);
     if (!digits_end) return Failure(std::move(digits_end).error());
     if (*digits_end != end) return fail_at(Construct::Integer, *digits_end, {digit_item(base)});
     std::uint64_t magnitude = 0;
     if (!accumulate(text_, i + 2, end, base, magnitude) || magnitude > std::uint64_t{INT64_MAX}) {
-      return fail_fixed(ParseError::Kind::OutOfRange, span);
+      return Failure(ParseError::out_of_range(span));
     }
     return Builder::integer_value(static_cast<std::int64_t>(magnitude), span);
   }
   const bool is_float = rest.find_first_of(".eE") != std::string_view::npos;
   const Construct construct = is_float ? Construct::Float : Construct::Integer;
   if (char_at(i) == '0' && i + 1 < end && (is_digit(text_[i + 1]) || text_[i + 1] == '_')) {
-    return fail(construct, {i, i + 1}, {}, Cause::LeadingZero);
+    return fail(construct, {i, i + 1}, {}, Reason::LeadingZero);
   }
   auto int_end = scan_digits(i, end, 10, construct);
   if (!int_end) return Failure(std::move(int_end).error());
@@ -202,7 +197,7 @@ Parser::Result<Value> Parser::parse_integer(std::size_t begin, std::size_t end, 
   const std::uint64_t limit = minus ? std::uint64_t{1} << 63 : std::uint64_t{INT64_MAX};
   std::uint64_t magnitude = 0;
   if (!accumulate(text_, digits, end, 10, magnitude) || magnitude > limit) {
-    return fail_fixed(ParseError::Kind::OutOfRange, {begin, end});
+    return Failure(ParseError::out_of_range({begin, end}));
   }
   std::int64_t number = 0;
   if (!minus) {
@@ -254,7 +249,7 @@ Parser::Result<Value> Parser::parse_float(std::size_t begin, std::size_t end, st
       }
       exponent = std::clamp(exponent, -exponent_bound, exponent_bound);
     }
-    if (magnitude + exponent > 0) return fail_fixed(ParseError::Kind::OutOfRange, {begin, end});
+    if (magnitude + exponent > 0) return Failure(ParseError::out_of_range({begin, end}));
     number = number_[0] == '-' ? -0.0 : 0.0;
   } else if (ec != std::errc() || ptr != last) {
     return fail(Construct::Float, {begin, end}, {});

@@ -21,9 +21,9 @@ int hex_value(char c) {
 Parser::Result<std::size_t> Parser::check_text_byte(std::size_t at, Construct construct) {
   const auto c = static_cast<unsigned char>(text_[at]);
   if (c == '\t') return std::size_t{1};
-  if (c < 0x80) return fail(construct, {at, at + 1}, {}, Cause::ControlCharacter);
+  if (c < 0x80) return fail(construct, {at, at + 1}, {}, Reason::ControlCharacter);
   const base::DecodedScalar scalar = base::decode_utf8(text_, at);
-  if (!scalar.valid) return fail(construct, {at, at + scalar.length}, {}, Cause::InvalidUtf8);
+  if (!scalar.valid) return fail(construct, {at, at + scalar.length}, {}, Reason::InvalidUtf8);
   return scalar.length;
 }
 
@@ -138,7 +138,7 @@ Parser::Result<Parser::StringBody> Parser::parse_multiline_string(char quote) {
       while (i + run < size && text_[i + run] == quote) ++run;
       if (run >= 3) {
         // Up to two quotes may end the content, right before the closing delimiter.
-        if (run > 5) return fail(Construct::String, {i, i + run}, {}, Cause::TooManyQuotes);
+        if (run > 5) return fail(Construct::String, {i, i + run}, {}, Reason::TooManyQuotes);
         const std::size_t content_end = i + run - 3;
         pos_ = i + run;
         if (!owned) return StringBody{text_.substr(start, content_end - start), false};
@@ -180,7 +180,7 @@ Parser::Result<Parser::StringBody> Parser::parse_multiline_string(char quote) {
     }
     if (c == '\r') {
       if (char_at(i + 1) != '\n') {
-        return fail(Construct::String, {i, i + 1}, {}, Cause::BareCarriageReturn);
+        return fail(Construct::String, {i, i + 1}, {}, Reason::BareCarriageReturn);
       }
       own();
       scratch_ += '\n';
@@ -231,7 +231,7 @@ Parser::Result<std::size_t> Parser::parse_escape(std::size_t at, std::string& ou
   std::size_t end = at + 2;
   if (static_cast<unsigned char>(code) >= 0x80)
     end = at + 1 + base::decode_utf8(text_, at + 1).length;
-  return fail(Construct::String, {at, end}, {}, Cause::UnknownEscape);
+  return fail(Construct::String, {at, end}, {}, Reason::UnknownEscape);
 }
 
 Parser::Result<std::size_t> Parser::parse_unicode_escape(std::size_t at, std::size_t digits,
@@ -244,7 +244,7 @@ Parser::Result<std::size_t> Parser::parse_unicode_escape(std::size_t at, std::si
     value = value * 16 + static_cast<std::uint32_t>(digit);
   }
   if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
-    return fail(Construct::String, {at, first + digits}, {}, Cause::NotScalarValue);
+    return fail(Construct::String, {at, first + digits}, {}, Reason::NotScalarValue);
   }
   base::append_utf8(out, static_cast<char32_t>(value));
   return first + digits;

@@ -5,41 +5,22 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "char_class.h"
 
 namespace toml::detail {
-namespace {
-
-bool is_bare_key_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-';
-}
-
-}  // namespace
 
 Parser::Failure Parser::fail(Construct construct, base::Span span,
-                             std::initializer_list<Expected> expected, Cause cause) const {
-  return Failure(ParseError{syntax_message(construct, expected, cause), span});
+                             std::initializer_list<Expected> expected, Reason reason) const {
+  return Failure(ParseError::syntax(construct, expected, reason, span));
 }
 
 Parser::Failure Parser::fail_at(Construct construct, std::size_t at,
-                                std::initializer_list<Expected> expected, Cause cause) const {
-  if (at >= text_.size()) return fail(construct, {text_.size(), text_.size()}, expected, cause);
+                                std::initializer_list<Expected> expected, Reason reason) const {
+  if (at >= text_.size()) return fail(construct, {text_.size(), text_.size()}, expected, reason);
   // Cover the whole character so that the caret does not split it.
   const std::size_t length =
       static_cast<unsigned char>(text_[at]) < 0x80 ? 1 : base::decode_utf8(text_, at).length;
-  return fail(construct, {at, at + length}, expected, cause);
-}
-
-Parser::Failure Parser::fail_fixed(ParseError::Kind kind, base::Span span) {
-  return Failure(ParseError{std::string(fixed_message(kind)), span, kind});
-}
-
-Parser::Failure Parser::earliest(ParseError error, Table& table) {
-  auto pending = Builder::check_pending(table, path_);
-  if (!pending && pending.error().span.begin <= error.span.begin) {
-    return Failure(std::move(pending).error());
-  }
-  return Failure(std::move(error));
+  return fail(construct, {at, at + length}, expected, reason);
 }
 
 void Parser::skip_space() {
@@ -48,17 +29,20 @@ void Parser::skip_space() {
 
 base::Result<Document, ParseError> Parser::parse_document() {
   // Offsets are kept in 32 bits.
-  if (text_.size() >= UINT32_MAX) return fail_fixed(ParseError::Kind::TooLarge, {0, 0});
+  if (text_.size() >= UINT32_MAX) return Failure(ParseError::too_large());
   if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
   section_ = &builder_.root();
   while (true) {
     skip_space();
     if (at_end()) break;
+    if (plain_lines_ && is_bare_key_char(peek())) {
+      auto plain = parse_plain_lines();
+      if (!plain) return Failure(std::move(plain).error());
+      if (*plain) continue;
+    }
     auto done = parse_expression();
-    if (!done) return earliest(std::move(done).error(), *section_);
+    if (!done) return Failure(std::move(done).error());
   }
-  auto checked = Builder::check_pending(*section_, path_);
-  if (!checked) return Failure(std::move(checked).error());
   return Document(builder_.finish());
 }
 
@@ -96,7 +80,7 @@ Parser::Result<void> Parser::parse_line_end(Construct after) {
   }
   if (peek() == '\r') {
     if (char_at(pos_ + 1) != '\n') {
-      return fail(Construct::None, {pos_, pos_ + 1}, {}, Cause::BareCarriageReturn);
+      return fail(Construct::None, {pos_, pos_ + 1}, {}, Reason::BareCarriageReturn);
     }
     pos_ += 2;
     return {};
@@ -137,9 +121,6 @@ Parser::Result<void> Parser::parse_table_header() {
     ++pos_;
   }
   const base::Span header{begin, pos_};
-  // The section that ends here is complete: check its keys before any lookup.
-  auto checked = Builder::check_pending(*section_, path_);
-  if (!checked) return checked;
   path_.assign(key_.begin(), key_.end());
   auto table = array ? builder_.open_array_table(key_, header) : builder_.open_table(key_, header);
   if (!table) return Failure(std::move(table).error());
@@ -153,6 +134,11 @@ Parser::Result<void> Parser::parse_key() {
     skip_space();
     auto segment = parse_key_segment();
     if (!segment) return Failure(std::move(segment).error());
+    // Each segment is one table deeper: one key may nest tables as deep as arrays and
+    // inline tables may nest, and no deeper.
+    if (key_.size() >= static_cast<std::size_t>(max_nesting_depth)) {
+      return Failure(ParseError::recursion_limit({segment->begin, segment->end}));
+    }
     key_.push_back(*segment);
     skip_space();
     if (peek() != '.') return {};
@@ -171,7 +157,7 @@ Parser::Result<KeySegment> Parser::parse_key_segment() {
   }
   if (c != '"' && c != '\'') return fail_at(Construct::Key, pos_, {Expected::BareKeyChar});
   if (text_.compare(pos_, 3, c == '"' ? "\"\"\"" : "'''") == 0) {
-    return fail(Construct::Key, {pos_, pos_ + 3}, {}, Cause::MultilineKey);
+    return fail(Construct::Key, {pos_, pos_ + 3}, {}, Reason::MultilineKey);
   }
   auto body = c == '"' ? parse_basic_string() : parse_literal_string();
   if (!body) return Failure(std::move(body).error());
@@ -194,41 +180,20 @@ Parser::Result<void> Parser::parse_keyval(Table& table) {
   ++pos_;
   skip_space();
 
-  // The value may hold inline tables whose keys reuse key_, so keep what is needed.
+  // The key is placed, and a repeat reported, before its value is read: whatever the value
+  // holds comes later in the text. path_ names the tables for messages while the value is
+  // read; its inline tables reuse key_.
   const std::size_t first = path_.size();
-  const KeySegment last = key_.back();
-  if (key_.size() == 1) {
-    path_.push_back(last);
-    auto value = parse_value();
+  path_.insert(path_.end(), key_.begin(), key_.end());
+  auto declared = builder_.declare_key(table, path_, first);
+  if (!declared) {
     path_.resize(first);
-    if (!value) {
-      // The key comes before its value: if it repeats, that is the earlier error.
-      auto checked = Builder::check_pending(table, path_);
-      if (!checked) return checked;
-      auto probe = Builder::check_new_key(table, path_, last);
-      if (!probe) return Failure(std::move(probe).error());
-      return Failure(std::move(value).error());
-    }
-    Builder::append_unchecked(table, last, *value);
-    return {};
+    return Failure(std::move(declared).error());
   }
-  path_.insert(path_.end(), key_.begin(), key_.end() - 1);
-  auto target = builder_.walk_dotted(table, path_, first, last.end);
-  if (!target) {
-    path_.resize(first);
-    return Failure(std::move(target).error());
-  }
-  // A key given twice is reported before its value is read: it comes first in the text.
-  auto probe = Builder::check_new_key(**target, path_, last);
-  if (!probe) {
-    path_.resize(first);
-    return Failure(std::move(probe).error());
-  }
-  path_.push_back(last);
   auto value = parse_value();
   path_.resize(first);
   if (!value) return Failure(std::move(value).error());
-  Builder::add_entry(**target, last, *probe, *value);
+  Builder::define(*declared, *value);
   return {};
 }
 
@@ -254,7 +219,7 @@ Parser::Result<void> Parser::skip_array_space() {
       ++pos_;
     } else if (c == '\r') {
       if (char_at(pos_ + 1) != '\n') {
-        return fail(Construct::Array, {pos_, pos_ + 1}, {}, Cause::BareCarriageReturn);
+        return fail(Construct::Array, {pos_, pos_ + 1}, {}, Reason::BareCarriageReturn);
       }
       pos_ += 2;
     } else if (c == '#') {
@@ -269,7 +234,7 @@ Parser::Result<void> Parser::skip_array_space() {
 Parser::Result<Value> Parser::parse_array() {
   const std::size_t begin = pos_;
   if (++depth_ > max_nesting_depth) {
-    return fail_fixed(ParseError::Kind::RecursionLimit, {begin, begin + 1});
+    return Failure(ParseError::recursion_limit({begin, begin + 1}));
   }
   ++pos_;
   Value array = builder_.array_value(offset(begin));
@@ -300,15 +265,13 @@ Parser::Result<Value> Parser::parse_array() {
 Parser::Result<Value> Parser::parse_inline_table() {
   const std::size_t begin = pos_;
   if (++depth_ > max_nesting_depth) {
-    return fail_fixed(ParseError::Kind::RecursionLimit, {begin, begin + 1});
+    return Failure(ParseError::recursion_limit({begin, begin + 1}));
   }
   ++pos_;
   Value value = builder_.inline_table_value(offset(begin));
   Table& table = Builder::table_of(value);
   auto body = parse_inline_table_body(table);
-  if (!body) return earliest(std::move(body).error(), table);
-  auto checked = Builder::check_pending(table, path_);
-  if (!checked) return Failure(std::move(checked).error());
+  if (!body) return Failure(std::move(body).error());
   ++pos_;
   --depth_;
   Builder::set_end(value, offset(pos_));
@@ -321,7 +284,7 @@ Parser::Result<void> Parser::parse_inline_table_body(Table& table) {
   if (peek() == '}') return {};
   while (true) {
     if (on_newline()) {
-      return fail_at(Construct::InlineTable, pos_, {Expected::Key}, Cause::InlineTableNewline);
+      return fail_at(Construct::InlineTable, pos_, {Expected::Key}, Reason::InlineTableNewline);
     }
     auto keyval = parse_keyval(table);
     if (!keyval) return keyval;
@@ -329,12 +292,12 @@ Parser::Result<void> Parser::parse_inline_table_body(Table& table) {
     if (peek() == '}') return {};
     if (peek() != ',') {
       return fail_at(Construct::InlineTable, pos_, {Expected::Comma, Expected::CloseBrace},
-                     on_newline() ? Cause::InlineTableNewline : Cause::None);
+                     on_newline() ? Reason::InlineTableNewline : Reason::None);
     }
     ++pos_;
     skip_space();
     if (peek() == '}') {
-      return fail(Construct::InlineTable, {pos_, pos_ + 1}, {Expected::Key}, Cause::TrailingComma);
+      return fail(Construct::InlineTable, {pos_, pos_ + 1}, {Expected::Key}, Reason::TrailingComma);
     }
   }
 }

@@ -11,7 +11,6 @@
 #include "base/result.h"
 #include "base/span.h"
 #include "builder.h"
-#include "error_text.h"
 #include "key_segment.h"
 #include "toml/document.h"
 #include "toml/parse.h"
@@ -20,7 +19,9 @@ namespace toml::detail {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  // `plain_lines` false reads every line by the general rules, for tests that compare.
+  explicit Parser(std::string_view text, bool plain_lines = true)
+      : text_(text), plain_lines_(plain_lines) {}
 
   base::Result<Document, ParseError> parse_document();
 
@@ -34,6 +35,22 @@ class Parser {
     std::string_view text;
     bool in_scratch = false;
   };
+
+  // A line of a section that parse_plain.cpp reads: its key, its value and where the next
+  // line starts.
+  struct PlainLine {
+    KeySegment key;
+    Value value;
+    std::size_t next = 0;
+    std::uint64_t hash = 0;
+  };
+
+  // parse_plain.cpp: the common line of a long table.
+  // Reads the plain line at `at` without side effects; false when it is not one.
+  bool scan_plain_line(std::size_t at, PlainLine& line) const;
+  // Reads the plain lines from pos_ on into the section, a batch of them; false when the
+  // line at pos_ is not plain.
+  Result<bool> parse_plain_lines();
 
   // parser.cpp: document structure.
   Result<void> parse_expression();
@@ -71,7 +88,7 @@ class Parser {
   Result<Value> parse_date_time(std::size_t begin, std::size_t end);
   Result<Value> parse_local_time(std::size_t begin, std::size_t end);
   Result<std::size_t> parse_time(std::size_t at, std::size_t end, DateTimeFields& fields);
-  Result<int> parse_two_digits(std::size_t at, std::size_t end, int max, Cause range);
+  Result<int> parse_two_digits(std::size_t at, std::size_t end, int max, Reason range);
   Result<void> expect_char(std::size_t at, std::size_t end, char c, Expected item);
 
   bool at_end() const { return pos_ >= text_.size(); }
@@ -81,16 +98,13 @@ class Parser {
   static std::uint32_t offset(std::size_t n) { return static_cast<std::uint32_t>(n); }
 
   Failure fail(Construct construct, base::Span span, std::initializer_list<Expected> expected,
-               Cause cause = Cause::None) const;
+               Reason reason = Reason::None) const;
   // Fails at one byte, or at the end of the text when `at` is past it.
   Failure fail_at(Construct construct, std::size_t at, std::initializer_list<Expected> expected,
-                  Cause cause = Cause::None) const;
-  static Failure fail_fixed(ParseError::Kind kind, base::Span span);
-  // `error`, unless `table` (named by path_) holds a repeated key not yet checked: that
-  // key comes before the point where the error stopped the parse.
-  Failure earliest(ParseError error, Table& table);
+                  Reason reason = Reason::None) const;
 
   std::string_view text_;
+  bool plain_lines_ = true;
   std::size_t pos_ = 0;
   int depth_ = 0;
   Builder builder_;

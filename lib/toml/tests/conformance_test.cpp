@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_sink.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -230,12 +231,13 @@ TEST_P(TomlTestSuite, Case) {
   if (name.starts_with("invalid/")) {
     ASSERT_FALSE(document) << "accepted an invalid document";
     const toml::ParseError& error = document.error();
-    EXPECT_FALSE(error.message.empty());
-    EXPECT_LE(error.span.begin, error.span.end);
-    EXPECT_LE(error.span.end, text.size());
+    EXPECT_FALSE(base::to_string(error).empty());
+    EXPECT_LE(error.span().begin, error.span().end);
+    EXPECT_LE(error.span().end, text.size());
     return;
   }
-  ASSERT_TRUE(document) << document.error().message << " at " << document.error().span.begin;
+  ASSERT_TRUE(document) << base::to_string(document.error()) << " at "
+                        << document.error().span().begin;
   std::string expected_text;
   const std::string json_name = name.substr(0, name.size() - 5) + ".json";
   ASSERT_TRUE(read_file(suite_dir + "/" + json_name, expected_text)) << json_name;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_sink.h"
 #include "toml/parse.h"
 
 namespace {
@@ -30,15 +31,16 @@ void expect_value_or_error(std::string_view text) {
   const auto document = toml::parse(text);
   if (document) return;
   const toml::ParseError& error = document.error();
-  ASSERT_FALSE(error.message.empty());
-  ASSERT_FALSE(error.message.ends_with('\n'));
-  ASSERT_LE(error.span.begin, error.span.end);
-  ASSERT_LE(error.span.end, text.size());
+  const std::string message = base::to_string(error);
+  ASSERT_FALSE(message.empty());
+  ASSERT_FALSE(message.ends_with('\n'));
+  ASSERT_LE(error.span().begin, error.span().end);
+  ASSERT_LE(error.span().end, text.size());
 }
 
 TEST(Corruption, EveryTruncationAndByteChange) {
   for (const std::string_view document : documents) {
-    ASSERT_TRUE(toml::parse(document)) << toml::parse(document).error().message;
+    ASSERT_TRUE(toml::parse(document)) << base::to_string(toml::parse(document).error());
     for (std::size_t n = 0; n <= document.size(); ++n) {
       SCOPED_TRACE("truncated to " + std::to_string(n));
       expect_value_or_error(document.substr(0, n));

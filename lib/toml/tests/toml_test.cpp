@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -6,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_sink.h"
+#include "parser.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -122,7 +127,7 @@ void dump_table(std::string& out, const std::string& prefix, const toml::Table& 
 
 std::string dump(std::string_view text) {
   const auto document = toml::parse(text);
-  if (!document) return "error: " + document.error().message;
+  if (!document) return "error: " + base::to_string(document.error());
   std::string out;
   dump_table(out, "", document->root());
   return out;
@@ -316,9 +321,8 @@ TEST(Parse, StructuralErrors) {
     SCOPED_TRACE(c.name);
     const auto document = toml::parse(c.input);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().message, c.message);
-    EXPECT_EQ(document.error().span, c.span);
     EXPECT_EQ(base::to_string(document.error()), c.message);
+    EXPECT_EQ(document.error().span(), c.span);
   }
 }
 
@@ -390,15 +394,89 @@ TEST(Parse, ReportsTheErrorThatComesFirst) {
     SCOPED_TRACE(c.name);
     const auto document = toml::parse(c.input);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().message, c.message);
-    EXPECT_EQ(document.error().span, c.span);
+    EXPECT_EQ(base::to_string(document.error()), c.message);
+    EXPECT_EQ(document.error().span(), c.span);
   }
+}
+
+// `count` segments "a" joined by dots.
+std::string dotted(int count) {
+  std::string key = "a";
+  for (int i = 1; i < count; ++i) key += ".a";
+  return key;
+}
+
+// What a parse in a child process reported, and how far the child's peak resident size
+// grew during the parse alone.
+struct ChildParse {
+  std::string message;
+  long peak_growth_kib = -1;
+};
+
+long peak_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Builds the text with `make` and parses it in a child process, so that the parent's own
+// peak does not hide the parse's.
+ChildParse parse_in_child(std::string (*make)()) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_ends[0]);
+    const std::string text = make();
+    const long before = peak_kib();
+    const auto document = toml::parse(text);
+    const long grown = peak_kib() - before;
+    const std::string report =
+        std::to_string(grown) + "\n" + (document ? "parsed" : base::to_string(document.error()));
+    const bool written =
+        write(pipe_ends[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    _exit(written ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+    report.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipe_ends[0]);
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return {};
+  }
+  const std::size_t line_end = report.find('\n');
+  if (line_end == std::string::npos) return {};
+  return {report.substr(line_end + 1), std::stol(report.substr(0, line_end))};
+}
+
+// A repeated key ends the parse where it stands: 60 MiB of one repeated line must not
+// be read into a document first (that took 700 MiB).
+TEST(Parse, StopsAtARepeatedKeyInBoundedMemory) {
+  const ChildParse parsed = parse_in_child([] {
+    constexpr std::string_view line = "a = 1\n";
+    std::string text;
+    text.reserve(std::size_t{60} << 20);
+    while (text.size() + line.size() <= text.capacity()) text += line;
+    return text;
+  });
+  EXPECT_EQ(parsed.message, "duplicate key `a` in document root");
+  EXPECT_GE(parsed.peak_growth_kib, 0);
+  EXPECT_LT(parsed.peak_growth_kib, 4 * 1024);
 }
 
 TEST(Parse, RecursionLimit) {
   const std::string at_limit = "a = " + std::string(toml::max_nesting_depth, '[') +
                                std::string(toml::max_nesting_depth, ']');
   EXPECT_TRUE(toml::parse(at_limit));
+  EXPECT_TRUE(toml::parse(dotted(toml::max_nesting_depth) + " = 1"));
+  EXPECT_TRUE(toml::parse("[" + dotted(toml::max_nesting_depth) + "]"));
+  // The segment past the limit, "a" at offset 2 * max_nesting_depth of the key.
+  const std::size_t past_segment = 2 * toml::max_nesting_depth;
   struct Case {
     std::string_view name;
     std::string input;
@@ -422,14 +500,19 @@ TEST(Parse, RecursionLimit) {
              return s;
            }(),
        4 + 4 * (toml::max_nesting_depth / 2)},
+      {"dotted key", dotted(200'000) + " = 1", past_segment},
+      {"dotted key in an inline table", "t = {" + dotted(200'000) + " = 1}", 5 + past_segment},
+      {"table header", "[" + dotted(200'000) + "]", 1 + past_segment},
+      {"array of tables header", "[[" + dotted(toml::max_nesting_depth + 1) + "]]",
+       2 + past_segment},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto document = toml::parse(c.input);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().message, "recursion limit exceeded");
-    EXPECT_EQ(document.error().span, (base::Span{c.at, c.at + 1}));
-    EXPECT_EQ(document.error().kind, toml::ParseError::Kind::RecursionLimit);
+    EXPECT_EQ(base::to_string(document.error()), "recursion limit exceeded");
+    EXPECT_EQ(document.error().span(), (base::Span{c.at, c.at + 1}));
+    EXPECT_EQ(document.error().kind(), toml::ParseError::Kind::RecursionLimit);
   }
 }
 
@@ -536,9 +619,77 @@ TEST(Parse, SyntaxErrors) {
     SCOPED_TRACE(c.name);
     const auto document = toml::parse(c.input);
     ASSERT_FALSE(document);
-    EXPECT_EQ(document.error().message, c.message);
-    EXPECT_EQ(document.error().span, c.span);
-    EXPECT_EQ(document.error().kind, toml::ParseError::Kind::Syntax);
+    EXPECT_EQ(base::to_string(document.error()), c.message);
+    EXPECT_EQ(document.error().span(), c.span);
+    EXPECT_EQ(document.error().kind(), toml::ParseError::Kind::Syntax);
+  }
+}
+
+std::string outcome(const base::Result<toml::Document, toml::ParseError>& document) {
+  if (!document) {
+    return "error " + span_text(document.error().span()) + ": " + base::to_string(document.error());
+  }
+  std::string out;
+  dump_table(out, "", document->root());
+  return out;
+}
+
+// The reader takes a shortcut for the common line `key = 123` (or `key = inf`); every
+// line must read the same with and without it, including the errors of lines that only
+// look like one and of keys given twice. Documents of random lines built from pieces near
+// the shortcut's edges.
+TEST(Parse, PlainLinesReadAsTheGeneralRulesReadThem) {
+  constexpr std::string_view keys[] = {"a", "b", "k-1", "K_2", "0", "a.b", "\"a\"", "a b"};
+  constexpr std::string_view equals[] = {"=", " = ", "\t=\t", "  =", "= ", " "};
+  constexpr std::string_view values[] = {"0",
+                                         "7",
+                                         "00",
+                                         "012",
+                                         "123456789012345678",
+                                         "1234567890123456789",
+                                         "9223372036854775807",
+                                         "99999999999999999999",
+                                         "inf",
+                                         "+inf",
+                                         "-inf",
+                                         "infinity",
+                                         "inf1",
+                                         "nan",
+                                         "+1",
+                                         "-1",
+                                         "1_000",
+                                         "1.5",
+                                         "1e5",
+                                         "0x1F",
+                                         "1979-05-27",
+                                         "07:32:00",
+                                         "true",
+                                         "\"s\"",
+                                         "[1]",
+                                         "{}",
+                                         "",
+                                         "1a"};
+  constexpr std::string_view ends[] = {"\n",     "\r\n", " \n", "\t\r\n", " # c\n", "\r",
+                                       "\r\r\n", " x\n", "",    "\n\n",   "   "};
+  constexpr std::string_view headers[] = {"", "", "[t]\n", "[[t]]\n", "x = 1\n[t.u]\n"};
+  std::uint32_t state = 12345;
+  const auto pick = [&state](const auto& pieces) {
+    state = state * 1103515245 + 12345;
+    return pieces[(state >> 16) % std::size(pieces)];
+  };
+  for (int n = 0; n < 4000; ++n) {
+    std::string text(pick(headers));
+    const int lines = 1 + n % 24;
+    for (int i = 0; i < lines; ++i) {
+      text += pick(keys);
+      text += pick(equals);
+      text += pick(values);
+      text += pick(ends);
+    }
+    SCOPED_TRACE(quoted(text));
+    toml::detail::Parser general(text, false);
+    toml::detail::Parser shortcut(text, true);
+    ASSERT_EQ(outcome(shortcut.parse_document()), outcome(general.parse_document()));
   }
 }
 
@@ -551,7 +702,7 @@ TEST(Table, FindsKeysInSmallAndLargeTables) {
       text += "k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
     text += "\"q\\u0041\" = -1\n";
     const auto document = toml::parse(text);
-    ASSERT_TRUE(document) << document.error().message;
+    ASSERT_TRUE(document) << base::to_string(document.error());
     const toml::Value* t = document->root().find("t");
     ASSERT_NE(t, nullptr);
     const toml::Table& table = t->as_table();
@@ -572,7 +723,7 @@ TEST(Table, FindsKeysInSmallAndLargeTables) {
     // The last key repeated is caught whether the table is indexed or not.
     const auto twice = toml::parse(text + "k" + std::to_string(count - 1) + " = 0\n");
     ASSERT_FALSE(twice);
-    EXPECT_EQ(twice.error().message,
+    EXPECT_EQ(base::to_string(twice.error()),
               "duplicate key `k" + std::to_string(count - 1) + "` in table `t`");
   }
 }
@@ -583,7 +734,7 @@ TEST(Array, KeepsEveryElementOfALargeArray) {
   for (int i = 0; i < count; ++i) text += std::to_string(i) + ",";
   text += "]";
   const auto document = toml::parse(text);
-  ASSERT_TRUE(document) << document.error().message;
+  ASSERT_TRUE(document) << base::to_string(document.error());
   const toml::Array& array = document->root().find("a")->as_array();
   ASSERT_EQ(array.size(), static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) ASSERT_EQ(array[static_cast<std::size_t>(i)].as_integer(), i);

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cerrno>
-#include <limits>
 #include <utility>
 
 #include "central_directory.h"
@@ -16,8 +15,6 @@ namespace zip {
 namespace {
 
 using Detail = ArchiveError::Detail;
-
-constexpr std::uint64_t max_offset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
 
 // The entry's data follows its local header, whose name and extra field lengths may
 // differ from the central header's; its other fields are not consulted.
@@ -38,7 +35,7 @@ base::Result<std::uint64_t, ArchiveError> find_data_start(const FileView& file,
   const std::uint64_t start =
       header_offset + format::local_header_length + name_length + extra_length;
   // Past what a seek accepts the data cannot be reached.
-  if (start > max_offset)
+  if (start > FileView::max_offset)
     return base::Unexpected(ArchiveError(base::IoError(base::OsError(EINVAL))));
   return start;
 }
@@ -78,18 +75,19 @@ base::Result<EntryReader, ArchiveError> Archive::open_entry(std::string_view nam
   if ((entry.flags & format::flag_encrypted) != 0) {
     return base::Unexpected(ArchiveError(Detail::PasswordRequired));
   }
-  if (entry.header_offset > max_offset) {
+  if (entry.header_offset > FileView::max_offset) {
     return base::Unexpected(ArchiveError(base::IoError(base::OsError(EINVAL))));
   }
   auto data_start = find_data_start(view, entry.header_offset);
   if (!data_start) return base::Unexpected(std::move(data_start).error());
-  if (entry.method != format::method_aes && find_decoder(entry.method) == nullptr) {
+  const Decoder* decoder = find_decoder(entry.method);
+  if (entry.method != format::method_aes && decoder == nullptr) {
     return base::Unexpected(ArchiveError(Detail::MethodUnsupported));
   }
   // Its encryption flag may be clear, but AES data cannot be read without a password.
   if (entry.aes) return base::Unexpected(ArchiveError(Detail::AesNeedsPassword));
   return EntryReader(EntryReader::Location{file_.get(), size_, *data_start, entry.compressed_size,
-                                           entry.uncompressed_size, entry.crc32, entry.method});
+                                           entry.uncompressed_size, entry.crc32, decoder});
 }
 
 }  // namespace zip

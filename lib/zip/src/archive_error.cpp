@@ -64,28 +64,52 @@ std::string_view prefix(ArchiveError::Kind kind) {
       return "invalid Zip archive: ";
     case ArchiveError::Kind::Unsupported:
       return "unsupported Zip archive: ";
-    case ArchiveError::Kind::NotFound:
-      return "specified file not found in archive";
     case ArchiveError::Kind::Io:
+    case ArchiveError::Kind::NotFound:
       break;
   }
   return "";
 }
 
+// The one place where a cause decides the kind.
+struct KindOf {
+  ArchiveError::Kind operator()(const base::IoError&) const { return ArchiveError::Kind::Io; }
+  ArchiveError::Kind operator()(ArchiveError::Detail detail) const { return describe(detail).kind; }
+  ArchiveError::Kind operator()(ArchiveError::MissingEntry) const {
+    return ArchiveError::Kind::NotFound;
+  }
+};
+
+struct Render {
+  base::TextSink& sink;
+  base::Result<void, base::OsError> operator()(const base::IoError& io) const {
+    return io.render(sink);
+  }
+  base::Result<void, base::OsError> operator()(ArchiveError::Detail detail) const {
+    const DetailText described = describe(detail);
+    return base::write_parts(sink, prefix(described.kind), described.text);
+  }
+  base::Result<void, base::OsError> operator()(ArchiveError::MissingEntry) const {
+    return sink.write("specified file not found in archive");
+  }
+};
+
 }  // namespace
 
-ArchiveError::Kind ArchiveError::kind() const {
-  if (io_) return Kind::Io;
-  if (detail_) return describe(*detail_).kind;
-  return Kind::NotFound;
+ArchiveError::Kind ArchiveError::kind() const { return std::visit(KindOf{}, cause_); }
+
+std::optional<ArchiveError::Detail> ArchiveError::detail() const {
+  if (const Detail* detail = std::get_if<Detail>(&cause_)) return *detail;
+  return std::nullopt;
+}
+
+std::optional<base::IoError> ArchiveError::io_error() const {
+  if (const base::IoError* io = std::get_if<base::IoError>(&cause_)) return *io;
+  return std::nullopt;
 }
 
 base::Result<void, base::OsError> ArchiveError::render(base::TextSink& sink) const {
-  if (io_) return io_->render(sink);
-  const Kind k = kind();
-  if (auto written = sink.write(prefix(k)); !written) return written;
-  if (!detail_) return {};
-  return sink.write(describe(*detail_).text);
+  return std::visit(Render{sink}, cause_);
 }
 
 }  // namespace zip

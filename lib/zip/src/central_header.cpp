@@ -6,19 +6,6 @@
 
 namespace zip {
 
-std::uint64_t CentralHeaderLengths::total() const {
-  return format::central_header_length + std::uint64_t{name} + extra + comment;
-}
-
-CentralHeaderLengths central_header_lengths(std::string_view fixed) {
-  LeCursor cursor(fixed.substr(format::central_header_name_length_at, 6));
-  CentralHeaderLengths lengths;
-  lengths.name = cursor.u16();
-  lengths.extra = cursor.u16();
-  lengths.comment = cursor.u16();
-  return lengths;
-}
-
 std::string_view central_header_name(std::string_view header) {
   return header.substr(format::central_header_length, central_header_lengths(header).name);
 }

@@ -1,82 +1,131 @@
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
+#include "base/large_memory.h"
 #include "decoder.h"
+#include "stream_pump.h"
 
 namespace zip {
 namespace {
 
-constexpr std::string_view corrupt = "corrupt deflate stream";
-
-class Inflater {
+// A raw DEFLATE stream (RFC 1951, no zlib header or trailer) through zlib.
+class ZlibStream {
  public:
-  Inflater() = default;
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-  ~Inflater() {
+  ZlibStream() = default;
+  ZlibStream(const ZlibStream&) = delete;
+  ZlibStream& operator=(const ZlibStream&) = delete;
+  ~ZlibStream() {
     if (ready_) inflateEnd(&stream_);
   }
 
-  // Raw DEFLATE (RFC 1951): no zlib header or trailer around it.
-  int init() {
+  base::Result<void, base::IoError> init() {
     const int rc = inflateInit2(&stream_, -MAX_WBITS);
     ready_ = rc == Z_OK;
-    return rc;
+    if (!ready_) return base::Unexpected(failure(rc));
+    return {};
   }
-  z_stream& stream() { return stream_; }
+
+  std::size_t input_left() const { return stream_.avail_in; }
+
+  void set_input(std::string_view chunk) {
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+    stream_.avail_in = static_cast<uInt>(chunk.size());
+  }
+
+  base::Result<PumpStep, base::IoError> step(std::span<char> out) {
+    const auto room = static_cast<uInt>(std::min<std::size_t>(out.size(), UINT_MAX));
+    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream_.avail_out = room;
+    // Z_FINISH: a stream that ends within this call needs no 32 KiB sliding window (a
+    // small entry is then decoded without one: 33 against 34 page faults and 500
+    // instructions fewer on a typical package); one that does not goes on as usual, each
+    // stop before the end reported as Z_BUF_ERROR.
+    const int rc = inflate(&stream_, Z_FINISH);
+    const std::size_t produced = room - stream_.avail_out;
+    switch (rc) {
+      case Z_STREAM_END:
+        return PumpStep{produced, true};
+      case Z_OK:
+      case Z_BUF_ERROR:
+        return PumpStep{produced, false};
+      default:
+        return base::Unexpected(failure(rc));
+    }
+  }
+
+  // A stream cut short simply ends here, and the checksum decides.
+  static base::Result<void, base::IoError> cut_short() { return {}; }
 
  private:
+  static base::IoError failure(int rc) {
+    if (rc == Z_MEM_ERROR) return base::IoError(base::OsError(ENOMEM));
+    return base::IoError::decode("corrupt deflate stream");
+  }
+
   z_stream stream_{};
   bool ready_ = false;
 };
 
-base::IoError failure(int rc) {
-  if (rc == Z_MEM_ERROR) return base::IoError(base::OsError(ENOMEM));
-  return base::IoError::decode(corrupt);
+struct FreeDecompressor {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// From this compressed size on, the entry is first decoded in one call of libdeflate into
+// the room the declared size gave the buffer. On the 10^6-metric entry (10.8 MB of DEFLATE,
+// 27.4 MB of text) that inflates in 32 ms against zlib's 79 ms; on a typical package
+// (under 1 KiB) libdeflate's set-up made the whole run slower, so small entries stream.
+constexpr std::uint64_t whole_buffer_min_input = std::uint64_t{64} * 1024;
+
+// True once the whole entry is decoded and committed. False, with nothing committed, when
+// one call cannot finish it: the entry is larger than declared, the data are bad or cut
+// short, or reading them failed. The streaming decoder then starts over and gives the
+// failure its usual text.
+bool decode_whole(CompressedSource& in, OutputBuffer& out) {
+  // The compressed bytes in a large block: read into 4 KiB pages they cost 2,600 faults
+  // on that entry and ate the gain.
+  base::LargeBuffer compressed;
+  if (!compressed.reserve(static_cast<std::size_t>(in.remaining()))) return false;
+  for (;;) {
+    const std::size_t filled = compressed.size();
+    auto got = in.read_into(std::span(compressed.data() + filled, compressed.capacity() - filled));
+    if (!got) return false;
+    if (*got == 0) break;
+    compressed.set_size(filled + *got);
+  }
+  const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) return false;
+  auto space = out.space();
+  if (!space) return false;
+  std::size_t used_input = 0;
+  std::size_t produced = 0;
+  // The _ex form stops at the end of the stream and ignores what follows it, as zlib does.
+  const libdeflate_result result =
+      libdeflate_deflate_decompress_ex(decompressor.get(), compressed.data(), compressed.size(),
+                                       space->data(), space->size(), &used_input, &produced);
+  if (result != LIBDEFLATE_SUCCESS) return false;
+  out.commit(produced);
+  return true;
 }
 
 }  // namespace
 
 base::Result<void, base::IoError> decode_deflate(CompressedSource& in, OutputBuffer& out) {
-  Inflater inflater;
-  if (const int rc = inflater.init(); rc != Z_OK) return base::Unexpected(failure(rc));
-  z_stream& z = inflater.stream();
-  bool ended = false;
-  for (;;) {
-    if (z.avail_in == 0 && !ended) {
-      auto chunk = in.next();
-      if (!chunk) return base::Unexpected(std::move(chunk).error());
-      ended = chunk->empty();
-      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk->data()));
-      z.avail_in = static_cast<uInt>(chunk->size());
-    }
-    auto space = out.space();
-    if (!space) return base::Unexpected(std::move(space).error());
-    const auto room = static_cast<uInt>(std::min<std::size_t>(space->size(), UINT_MAX));
-    z.next_out = reinterpret_cast<Bytef*>(space->data());
-    z.avail_out = room;
-    const uInt input_before = z.avail_in;
-    // Z_FINISH: a stream that ends within this call needs no 32 KiB sliding window (a
-    // small entry is then decoded without one); one that does not goes on as usual.
-    const int rc = inflate(&z, Z_FINISH);
-    const uInt produced = room - z.avail_out;
-    out.commit(produced);
-    switch (rc) {
-      case Z_STREAM_END:
-        return {};
-      case Z_OK:
-        continue;
-      case Z_BUF_ERROR:
-        // Z_FINISH reports every stop before the end so. No progress at the end of the
-        // input means a stream cut short: it simply ends here, and the checksum decides.
-        if (ended && z.avail_in == 0 && input_before == 0 && produced == 0) return {};
-        continue;
-      default:
-        return base::Unexpected(failure(rc));
-    }
+  // More compressed data than the cap can only decode past it or carry junk after the
+  // stream: not worth holding whole.
+  const std::uint64_t input = in.remaining();
+  if (input >= whole_buffer_min_input && input <= max_entry_size) {
+    if (decode_whole(in, out)) return {};
+    in.rewind();
+    out.clear();
   }
+  ZlibStream stream;
+  if (auto ready = stream.init(); !ready) return ready;
+  return pump_stream(in, out, stream);
 }
 
 }  // namespace zip

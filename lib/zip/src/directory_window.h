@@ -27,9 +27,19 @@ class DirectoryWindow {
   // The `length` bytes at file offset `offset` (length <= max_capacity), read into the
   // buffer if they are not there yet. Fails if the file ends first. The view stays
   // valid until the next call.
-  base::Result<std::string_view, base::IoError> bytes(std::uint64_t offset, std::size_t length);
+  // Inline where the bytes are already here, as they are for nearly every header (see
+  // CentralDirectory::read).
+  base::Result<std::string_view, base::IoError> bytes(std::uint64_t offset, std::size_t length) {
+    if (offset >= start_ && offset - start_ <= filled_ && length <= filled_ - (offset - start_)) {
+      return std::string_view(buffer_.get() + (offset - start_), length);
+    }
+    return refill(offset, length);
+  }
 
  private:
+  // Reads the window again so that it starts at `offset` and holds `length` bytes.
+  base::Result<std::string_view, base::IoError> refill(std::uint64_t offset, std::size_t length);
+
   const FileView& file_;
   std::uint64_t expected_end_;
   std::unique_ptr<char[]> buffer_;

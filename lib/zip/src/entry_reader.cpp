@@ -3,31 +3,33 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "compressed_source.h"
 #include "decoder.h"
 #include "file_view.h"
+#include "output_buffer.h"
 
 namespace zip {
 
 base::Result<base::LargeBuffer, base::IoError> EntryReader::read_bytes() && {
   const FileView file(location_.fd, location_.file_size);
   CompressedSource in(file, location_.data_offset, location_.compressed_size);
-  const Decoder* decoder = find_decoder(location_.method);
-  if (decoder == nullptr)
-    return base::Unexpected(base::IoError::decode("Compression method not supported"));
+  const Decoder& decoder = *location_.decoder;
 
   // Trust the declared size only as far as the bytes at hand could expand.
   const std::uint64_t input = in.remaining();
   const std::uint64_t plausible =
-      input > UINT64_MAX / decoder->plausible_ratio ? UINT64_MAX : input * decoder->plausible_ratio;
+      input > UINT64_MAX / decoder.plausible_ratio ? UINT64_MAX : input * decoder.plausible_ratio;
   auto out = OutputBuffer::with_room_for(std::min(location_.uncompressed_size, plausible));
   if (!out) return base::Unexpected(std::move(out).error());
 
-  if (auto decoded = decoder->decode(in, *out); !decoded) {
+  if (auto decoded = decoder.decode(in, *out); !decoded) {
     return base::Unexpected(std::move(decoded).error());
   }
-  if (out->crc32() != location_.crc32)
-    return base::Unexpected(base::IoError::decode("Invalid checksum"));
-  return std::move(*out).take();
+  const std::uint32_t crc32 = out->crc32();
+  auto bytes = std::move(*out).take();
+  if (!bytes) return bytes;
+  if (crc32 != location_.crc32) return base::Unexpected(base::IoError::decode("Invalid checksum"));
+  return bytes;
 }
 
 base::Result<base::LargeBuffer, base::IoError> EntryReader::read_text() && {

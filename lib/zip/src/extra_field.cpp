@@ -9,16 +9,15 @@ namespace {
 using Detail = ArchiveError::Detail;
 
 // The ZIP64 block holds only the values whose 32-bit field is escaped, in this order.
-// Returns false when the block ends before a value it should hold.
-bool apply_zip64(LeCursor& block, EntryRecord& entry) {
+// A block holding fewer leaves the rest at their 32-bit values.
+void apply_zip64(LeCursor& block, EntryRecord& entry) {
   for (std::uint64_t* field :
        {&entry.uncompressed_size, &entry.compressed_size, &entry.header_offset}) {
     if (*field != format::escape32) continue;
     const std::uint64_t value = block.u64();
-    if (!block.ok()) return false;
+    if (!block.ok()) return;
     *field = value;
   }
-  return true;
 }
 
 // Returns false when the block is too short to hold the AES parameters.
@@ -52,7 +51,7 @@ base::Result<void, ArchiveError> apply_extra_field(std::string_view extra, Entry
     const bool truncated = length > cursor.remaining();
     LeCursor block(cursor.bytes(length));
     if (id == format::zip64_extra_id) {
-      if (!apply_zip64(block, entry)) return {};
+      apply_zip64(block, entry);
     } else if (id == format::aes_extra_id) {
       if (length != format::aes_extra_length) {
         return base::Unexpected(ArchiveError(Detail::AesLengthUnsupported));

@@ -4,15 +4,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <limits>
 
 namespace zip {
-namespace {
-
-constexpr std::uint64_t max_offset = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-
-}  // namespace
-
 base::Result<std::uint64_t, base::IoError> FileView::size_of(int fd) {
   const off_t end = ::lseek(fd, 0, SEEK_END);
   if (end < 0) return base::Unexpected(base::IoError(base::OsError::last()));

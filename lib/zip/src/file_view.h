@@ -1,7 +1,10 @@
 // FileView: positioned reads (pread) from a borrowed descriptor of known size.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <limits>
 #include <span>
 
 #include "base/io_error.h"
@@ -11,6 +14,10 @@ namespace zip {
 
 class FileView {
  public:
+  // The largest offset a seek or a positioned read accepts.
+  static constexpr std::uint64_t max_offset =
+      static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+
   FileView(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
 
   // The size of the file behind `fd`, found by seeking to its end (the position is

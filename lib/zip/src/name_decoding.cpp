@@ -1,8 +1,6 @@
 #include "name_decoding.h"
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 
 #include "base/utf8.h"
 
@@ -31,19 +29,6 @@ constexpr std::array<char16_t, 128> cp437_high = {
 
 }  // namespace
 
-bool is_ascii(std::string_view bytes) noexcept {
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) return false;
-  }
-  for (; i < bytes.size(); ++i) {
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-  }
-  return true;
-}
-
 void append_cp437(std::string& out, std::string_view raw) {
   for (const char c : raw) {
     const auto byte = static_cast<unsigned char>(c);
@@ -55,8 +40,8 @@ void append_cp437(std::string& out, std::string_view raw) {
   }
 }
 
-std::string_view decode_name(std::string_view raw, bool utf8, std::string& scratch) {
-  if (is_ascii(raw) || (utf8 && base::is_valid_utf8(raw))) return raw;
+std::string_view decode_non_ascii_name(std::string_view raw, bool utf8, std::string& scratch) {
+  if (utf8 && base::is_valid_utf8(raw)) return raw;
   scratch.clear();
   if (utf8) {
     scratch = base::utf8_lossy(raw);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support/zip_writer.h"
 #include "zip_test_support.h"
-#include "zip_writer.h"
 
 namespace {
 
@@ -44,14 +44,14 @@ std::string compress(std::string_view data, std::uint16_t method) {
 }
 
 std::string archive(std::uint16_t method, bool zip64) {
-  zip_test::Archive a;
-  zip_test::Entry other;
+  zip_writer::Archive a;
+  zip_writer::Entry other;
   other.name = "other.txt";
   other.data = "other";
   other.crc32 = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("other"), 5));
   other.compressed_size = other.uncompressed_size = 5;
   a.entries.push_back(other);
-  zip_test::Entry e;
+  zip_writer::Entry e;
   e.name = "doc.txt";
   e.method = method;
   e.data = compress(content, method);
@@ -63,7 +63,7 @@ std::string archive(std::uint16_t method, bool zip64) {
   a.entries.push_back(e);
   a.zip64 = zip64;
   a.comment = "comment";
-  return zip_test::build(a);
+  return zip_writer::build(a);
 }
 
 void expect_error_or_text(const std::string& bytes) {

@@ -16,16 +16,19 @@
 
 #include "base/text_sink.h"
 #include "name_index.h"
+#include "test_support/limited_child.h"
+#include "test_support/memory_file.h"
+#include "test_support/zip_writer.h"
 #include "zip/archive.h"
 #include "zip/archive_error.h"
 #include "zip_test_support.h"
-#include "zip_writer.h"
 
 namespace {
 
-using zip_test::Archive;
-using zip_test::Entry;
 using zip_test::outcome;
+using zip_writer::Archive;
+using zip_writer::build;
+using zip_writer::Entry;
 
 constexpr std::string_view text = "key = \"value\"\nname = \"caf\xC3\xA9\"\n";
 
@@ -98,7 +101,7 @@ Archive one(Entry e) {
 std::string build_with(const std::function<void(Archive&)>& change) {
   Archive a = one(entry("doc.txt", text));
   change(a);
-  return zip_test::build(a);
+  return zip_writer::build(a);
 }
 
 // Letters from a fixed generator: they hardly compress, so their streams take several
@@ -192,11 +195,11 @@ std::string zip64_prefix_with_offset(std::uint64_t offset) {
   a.prefix = "STUB";
   a.entries[0].zip64 = true;
   a.entries[0].header_offset = offset;
-  return zip_test::build(a);
+  return zip_writer::build(a);
 }
 
 TEST(ArchiveOpen, FailsInTheOrderOfItsChecks) {
-  const std::string good = zip_test::build(one(entry("doc.txt", text)));
+  const std::string good = zip_writer::build(one(entry("doc.txt", text)));
   const std::vector<Case> cases = {
       {"empty file", "", "open: invalid Zip archive: Invalid zip header"},
       {"21 bytes", std::string(21, 'x'), "open: invalid Zip archive: Invalid zip header"},
@@ -224,7 +227,7 @@ TEST(ArchiveOpen, FailsInTheOrderOfItsChecks) {
       {"header name runs past the end of the file",
        [] {
          // The name length of the only central header claims 65535 bytes.
-         std::string b = zip_test::build(one(entry("doc.txt", text)));
+         std::string b = zip_writer::build(one(entry("doc.txt", text)));
          const std::size_t name_length_at = 30 + 7 + text.size() + 28;
          b[name_length_at] = '\xFF';
          b[name_length_at + 1] = '\xFF';
@@ -242,35 +245,61 @@ TEST(ArchiveOpen, ChecksTheExtraFieldsOfEveryEntry) {
     other.central_extra = std::move(extra);
     other.method = method;
     a.entries.push_back(other);
-    return zip_test::build(a);
+    return zip_writer::build(a);
+  };
+  // Another entry whose central header escapes both sizes.
+  const auto with_escaped_sizes = [](std::string extra, std::uint16_t method) {
+    Archive a = one(entry("doc.txt", text));
+    Entry other = entry("other.bin", "x");
+    other.central_extra = std::move(extra);
+    other.method = method;
+    other.compressed_size = 0xFFFFFFFF;
+    other.uncompressed_size = 0xFFFFFFFF;
+    a.entries.push_back(other);
+    return zip_writer::build(a);
   };
   const std::vector<Case> cases = {
-      {"valid AES field on another entry", with_extra(zip_test::aes_extra(), 99), ok},
-      {"AES length 6", with_extra(zip_test::extra_block(0x9901, "AE\x02\x00\x03\x08")),
+      {"valid AES field on another entry", with_extra(zip_writer::aes_extra(), 99), ok},
+      {"AES length 6", with_extra(zip_writer::extra_block(0x9901, "AE\x02\x00\x03\x08")),
        "open: unsupported Zip archive: AES extra data field has an unsupported length"},
-      {"AES length 8 with data cut short", with_extra(zip_test::extra_block(0x9901, "\x02", 8)),
+      {"AES length 8 with data cut short", with_extra(zip_writer::extra_block(0x9901, "\x02", 8)),
        "open: unsupported Zip archive: AES extra data field has an unsupported length"},
-      {"AES vendor", with_extra(zip_test::aes_extra(2, 0x4542)),
+      {"AES vendor", with_extra(zip_writer::aes_extra(2, 0x4542)),
        "open: invalid Zip archive: Invalid AES vendor"},
-      {"AES vendor version", with_extra(zip_test::aes_extra(3)),
+      {"AES vendor version", with_extra(zip_writer::aes_extra(3)),
        "open: invalid Zip archive: Invalid AES vendor version"},
-      {"AES vendor checked before version", with_extra(zip_test::aes_extra(3, 0)),
+      {"AES vendor checked before version", with_extra(zip_writer::aes_extra(3, 0)),
        "open: invalid Zip archive: Invalid AES vendor"},
-      {"AES strength 0", with_extra(zip_test::aes_extra(1, 0x4541, 0)),
+      {"AES strength 0", with_extra(zip_writer::aes_extra(1, 0x4541, 0)),
        "open: invalid Zip archive: Invalid AES encryption strength"},
-      {"AES strength 4", with_extra(zip_test::aes_extra(1, 0x4541, 4)),
+      {"AES strength 4", with_extra(zip_writer::aes_extra(1, 0x4541, 4)),
        "open: invalid Zip archive: Invalid AES encryption strength"},
       {"method 99 without AES field", with_extra("", 99),
        "open: invalid Zip archive: AES encryption without AES extra data field"},
       {"AES block cut short by the field's end ends the walk",
-       with_extra(zip_test::aes_extra().substr(0, 9), 99),
+       with_extra(zip_writer::aes_extra().substr(0, 9), 99),
        "open: invalid Zip archive: AES encryption without AES extra data field"},
       {"unknown block first",
-       with_extra(zip_test::extra_block(0x5455, "abcde") + zip_test::aes_extra(3)),
+       with_extra(zip_writer::extra_block(0x5455, "abcde") + zip_writer::aes_extra(3)),
        "open: invalid Zip archive: Invalid AES vendor version"},
       {"block running past the field ends the walk",
-       with_extra(zip_test::extra_block(0x5455, "ab", 50) + zip_test::aes_extra(3)), ok},
+       with_extra(zip_writer::extra_block(0x5455, "ab", 50) + zip_writer::aes_extra(3)), ok},
       {"half a block header", with_extra("\x01"), ok},
+      // A ZIP64 block inside the field that holds fewer values than the header escapes
+      // gives what it holds, and the walk goes on to the blocks after it.
+      {"short ZIP64 block, then a bad AES vendor",
+       with_escaped_sizes(zip_writer::zip64_extra({1}) + zip_writer::aes_extra(2, 0), 99),
+       "open: invalid Zip archive: Invalid AES vendor"},
+      {"short ZIP64 block, then an AES block of length 8",
+       with_escaped_sizes(zip_writer::zip64_extra({1}) +
+                              zip_writer::extra_block(0x9901, "AE\x02\x00\x03\x08\x00\x00"),
+                          99),
+       "open: unsupported Zip archive: AES extra data field has an unsupported length"},
+      {"empty ZIP64 block, then a bad AES vendor",
+       with_escaped_sizes(zip_writer::zip64_extra({}) + zip_writer::aes_extra(2, 0), 99),
+       "open: invalid Zip archive: Invalid AES vendor"},
+      {"short ZIP64 block, then a valid AES block",
+       with_escaped_sizes(zip_writer::zip64_extra({1}) + zip_writer::aes_extra(), 99), ok},
       {"unknown method on another entry", with_extra("", 14), ok},
   };
   run(cases);
@@ -281,21 +310,44 @@ TEST(ArchiveOpen, ChecksZip64Records) {
     Archive a = one(entry("doc.txt", text));
     a.zip64 = true;
     change(a);
-    return zip_test::build(a);
+    return zip_writer::build(a);
   };
   const std::vector<Case> cases = {
       {"ZIP64 archive", zip64([](Archive&) {}), ok},
       {"ZIP64 sizes and offset in the extra field",
        zip64([](Archive& a) { a.entries[0].zip64 = true; }), ok},
+      {"ZIP64 block with the two sizes only", zip64([](Archive& a) {
+         Entry& e = a.entries[0];
+         e.central_extra = zip_writer::zip64_extra({e.uncompressed_size, e.compressed_size});
+         e.compressed_size = 0xFFFFFFFF;
+         e.uncompressed_size = 0xFFFFFFFF;
+       }),
+       ok},
       {"ZIP64 with prepended data", zip64([](Archive& a) { a.prefix = std::string(1000, 'P'); }),
        ok},
-      {"locator names another disk", zip64([](Archive& a) { a.locator_disk = 1; }), ok},
+      // The locator must name the end record's disk (0 where that is escaped), whatever
+      // else the end record escapes.
+      {"locator names another disk", zip64([](Archive& a) { a.locator_disk = 1; }),
+       "open: unsupported Zip archive: Support for multi-disk files is not implemented"},
+      {"locator names the end record's disk", zip64([](Archive& a) {
+         a.disk_number = 2;
+         a.directory_disk = 2;
+         a.locator_disk = 2;
+       }),
+       ok},
+      {"locator names disk 0, end record's disk escaped",
+       zip64([](Archive& a) { a.disk_number = 0xFFFF; }), ok},
+      {"locator names the escape itself, end record's disk escaped", zip64([](Archive& a) {
+         a.disk_number = 0xFFFF;
+         a.locator_disk = 0xFFFF;
+       }),
+       "open: unsupported Zip archive: Support for multi-disk files is not implemented"},
       {"locator disk against an unescaped end record",
        [] {
          Archive a = one(entry("doc.txt", text));
          a.zip64 = true;
          a.locator_disk = 1;
-         std::string b = zip_test::build(a);
+         std::string b = zip_writer::build(a);
          // Rewrite the end record's counts so no field holds an escape value.
          const std::size_t end = b.size() - 22;
          b.replace(end + 8, 12,
@@ -324,8 +376,8 @@ TEST(ArchiveOpen, ChecksZip64Records) {
        [] {
          Archive a = one(entry("doc.txt", text));
          a.zip64 = true;
-         a.directory_offset = zip_test::build(a).size() - 10;
-         return zip_test::build(a);
+         a.directory_offset = zip_writer::build(a).size() - 10;
+         return zip_writer::build(a);
        }(),
        "open: invalid Zip archive: Invalid Central Directory header"},
       {"header cut short by the end of the file, right marker",
@@ -333,8 +385,8 @@ TEST(ArchiveOpen, ChecksZip64Records) {
          Archive a = one(entry("doc.txt", text));
          a.zip64 = true;
          a.comment = std::string("PK\x01\x02", 4) + "cut";
-         a.directory_offset = zip_test::build(a).size() - 7;
-         return zip_test::build(a);
+         a.directory_offset = zip_writer::build(a).size() - 7;
+         return zip_writer::build(a);
        }(),
        "open: failed to fill whole buffer"},
       {"forged huge count is not reserved", zip64([](Archive& a) { a.entry_count = 1ULL << 60; }),
@@ -347,16 +399,16 @@ TEST(ArchiveOpen, ChecksZip64Records) {
 
   // An end record within the first 60 bytes cannot have ZIP64 records before it.
   std::string tiny;
-  zip_test::put32(tiny, 0x07064b50);
+  zip_writer::put32(tiny, 0x07064b50);
   tiny += std::string(16, '\0');
-  tiny += zip_test::build(Archive{});
+  tiny += zip_writer::build(Archive{});
   EXPECT_EQ(outcome(tiny, "doc.txt"),
             "open: invalid Zip archive: File cannot contain ZIP64 central directory end");
 }
 
 TEST(ArchiveOpen, ReadsOrdinaryVariations) {
   const std::vector<Case> cases = {
-      {"plain", zip_test::build(one(entry("doc.txt", text))), ok},
+      {"plain", zip_writer::build(one(entry("doc.txt", text))), ok},
       {"prepended bytes", build_with([](Archive& a) { a.prefix = "#!/bin/sh\nexit 0\n"; }), ok},
       {"largest comment", build_with([](Archive& a) { a.comment = std::string(65535, 'c'); }), ok},
       {"comment holding an end record signature wins backwards",
@@ -374,7 +426,7 @@ TEST(ArchiveOpen, ReadsOrdinaryVariations) {
          a.comment = "PK\x05\x06" + std::string(18, '\0') + std::string(4080, 'c');
        }),
        "entry: specified file not found in archive"},
-      {"empty archive", zip_test::build(Archive{}), "entry: specified file not found in archive"},
+      {"empty archive", zip_writer::build(Archive{}), "entry: specified file not found in archive"},
       {"central name differs from the local one",
        build_with([](Archive& a) { a.entries[0].local_name = "somethingelse.txt"; }), ok},
       {"local extra field skipped",
@@ -385,12 +437,12 @@ TEST(ArchiveOpen, ReadsOrdinaryVariations) {
          Archive a;
          for (int i = 0; i < 3; ++i) {
            Entry e = entry("big" + std::to_string(i), "x");
-           e.central_extra = zip_test::extra_block(0x5455, std::string(65531, 'e'));
+           e.central_extra = zip_writer::extra_block(0x5455, std::string(65531, 'e'));
            e.comment = std::string(65535, 'c');
            a.entries.push_back(e);
          }
          a.entries.push_back(entry("doc.txt", text));
-         return zip_test::build(a);
+         return zip_writer::build(a);
        }(),
        ok},
   };
@@ -416,7 +468,7 @@ TEST(ArchiveOpen, DecodesNames) {
   const auto named = [](std::string raw, std::uint16_t flags) {
     Entry e = entry(std::move(raw), text);
     e.flags = flags;
-    return zip_test::build(one(e));
+    return zip_writer::build(one(e));
   };
   struct NameCase {
     std::string_view name;
@@ -464,7 +516,7 @@ TEST(ArchiveOpen, LaterDuplicateWinsAndOthersDoNotMatter) {
   a.entries.push_back(odd);
   a.entries.push_back(entry("doc.txt", "second", 8));
   a.entries.push_back(entry("tail.txt", "third"));
-  const std::string bytes = zip_test::build(a);
+  const std::string bytes = zip_writer::build(a);
   EXPECT_EQ(outcome(bytes, "doc.txt"), "text: second");
   EXPECT_EQ(outcome(bytes, "tail.txt"), "text: third");
   EXPECT_EQ(outcome(bytes, "secret.bin"),
@@ -476,7 +528,7 @@ TEST(ArchiveOpen, LaterDuplicateWinsAndOthersDoNotMatter) {
 TEST(ArchiveOpen, CountsEntries) {
   Archive a;
   for (int i = 0; i < 300; ++i) a.entries.push_back(entry("e" + std::to_string(i), "x"));
-  auto archive = zip::Archive::open(zip_test::memory_file(zip_test::build(a)));
+  auto archive = zip::Archive::open(test_support::memory_file(zip_writer::build(a)));
   ASSERT_TRUE(archive);
   EXPECT_EQ(archive->entry_count(), 300U);
   for (int i = 0; i < 300; i += 37) {
@@ -521,18 +573,35 @@ TEST(OpenEntry, ChecksInOrder) {
        "entry: unsupported Zip archive: Compression method not supported"},
       {"AES field naming an unknown method", build_with([](Archive& a) {
          a.entries[0].method = 99;
-         a.entries[0].central_extra = zip_test::aes_extra(2, 0x4541, 3, 14);
+         a.entries[0].central_extra = zip_writer::aes_extra(2, 0x4541, 3, 14);
        }),
        "entry: unsupported Zip archive: Compression method not supported"},
       {"AES field without the encryption flag", build_with([](Archive& a) {
          a.entries[0].method = 99;
-         a.entries[0].central_extra = zip_test::aes_extra(2, 0x4541, 3, 0);
+         a.entries[0].central_extra = zip_writer::aes_extra(2, 0x4541, 3, 0);
        }),
        "entry: unsupported Zip archive: AES encrypted file cannot be read without a password"},
+      {"short ZIP64 block, then an AES block", build_with([](Archive& a) {
+         a.entries[0].flags = 1;
+         a.entries[0].method = 99;
+         a.entries[0].compressed_size = 0xFFFFFFFF;
+         a.entries[0].uncompressed_size = 0xFFFFFFFF;
+         a.entries[0].central_extra =
+             zip_writer::zip64_extra({text.size()}) + zip_writer::aes_extra();
+       }),
+       "entry: unsupported Zip archive: Password required to decrypt file"},
+      {"empty ZIP64 block, then an AES block", build_with([](Archive& a) {
+         a.entries[0].flags = 1;
+         a.entries[0].method = 99;
+         a.entries[0].compressed_size = 0xFFFFFFFF;
+         a.entries[0].uncompressed_size = 0xFFFFFFFF;
+         a.entries[0].central_extra = zip_writer::zip64_extra({}) + zip_writer::aes_extra();
+       }),
+       "entry: unsupported Zip archive: Password required to decrypt file"},
       {"AES field with the encryption flag", build_with([](Archive& a) {
          a.entries[0].flags = 1;
          a.entries[0].method = 99;
-         a.entries[0].central_extra = zip_test::aes_extra();
+         a.entries[0].central_extra = zip_writer::aes_extra();
        }),
        "entry: unsupported Zip archive: Password required to decrypt file"},
   };
@@ -542,9 +611,9 @@ TEST(OpenEntry, ChecksInOrder) {
   // points into the archive comment, which holds just the marker and two bytes.
   Archive a = one(entry("doc.txt", text));
   a.comment = std::string("PK\x03\x04") + "ab";
-  const std::size_t size = zip_test::build(a).size();
+  const std::size_t size = zip_writer::build(a).size();
   a.entries[0].header_offset = size - a.comment.size();
-  EXPECT_EQ(outcome(zip_test::build(a), "doc.txt"), "entry: failed to fill whole buffer");
+  EXPECT_EQ(outcome(zip_writer::build(a), "doc.txt"), "entry: failed to fill whole buffer");
 }
 
 TEST(ReadText, DecodesEveryMethod) {
@@ -558,7 +627,7 @@ TEST(ReadText, DecodesEveryMethod) {
     for (const std::string_view content : {std::string_view(text), std::string_view(big),
                                            std::string_view(noisy), std::string_view()}) {
       SCOPED_TRACE(testing::Message() << "method " << method << ", " << content.size() << " bytes");
-      EXPECT_EQ(outcome(zip_test::build(
+      EXPECT_EQ(outcome(zip_writer::build(
                             one(entry("doc.txt", content, static_cast<std::uint16_t>(method)))),
                         "doc.txt"),
                 "text: " + std::string(content));
@@ -570,7 +639,7 @@ TEST(ReadText, FailsWithTheDecoderText) {
   const auto with = [](std::uint16_t method, const std::function<void(Entry&)>& change) {
     Entry e = entry("doc.txt", text, method);
     change(e);
-    return zip_test::build(one(e));
+    return zip_writer::build(one(e));
   };
   const auto cut_to = [](std::size_t n) {
     return [n](Entry& e) {
@@ -585,16 +654,24 @@ TEST(ReadText, FailsWithTheDecoderText) {
     };
   };
   const std::string latin1 = "caf\xE9\n";
+  // Its stream is longer than the streaming decoder's 64 KiB chunks and than the size
+  // from which a stream is decoded whole.
+  const std::string large = noisy_text(300000);
+  const auto large_deflate = [&large](const std::function<void(Entry&)>& change) {
+    Entry e = entry("doc.txt", large, 8);
+    change(e);
+    return build(one(e));
+  };
   const std::vector<Case> cases = {
       {"wrong CRC", with(0, [](Entry& e) { e.crc32 ^= 1; }), "read: Invalid checksum"},
       {"wrong CRC, deflate", with(8, [](Entry& e) { e.crc32 ^= 1; }), "read: Invalid checksum"},
-      {"not UTF-8", zip_test::build(one(entry("doc.txt", latin1))),
+      {"not UTF-8", zip_writer::build(one(entry("doc.txt", latin1))),
        "read: stream did not contain valid UTF-8"},
       {"checksum wins over invalid UTF-8",
        [&] {
          Entry e = entry("doc.txt", latin1);
          e.crc32 ^= 1;
-         return zip_test::build(one(e));
+         return zip_writer::build(one(e));
        }(),
        "read: Invalid checksum"},
       {"stored data past the end of the file",
@@ -620,10 +697,31 @@ TEST(ReadText, FailsWithTheDecoderText) {
          Entry e = entry("doc.txt", noisy_text(300000), 8);
          e.data.resize(e.data.size() / 2);
          e.compressed_size = e.data.size();
-         return zip_test::build(one(e));
+         return zip_writer::build(one(e));
        }(),
        "read: Invalid checksum"},
       {"deflate trailing data ignored", with(8, append("trailing junk")), ok},
+      // Large streams are decoded whole first; whatever that cannot finish is decoded
+      // again as a stream, with the stream's texts.
+      {"large deflate", large_deflate([](Entry&) {}), "text: " + large},
+      {"large deflate, trailing data ignored", large_deflate(append("trailing junk")),
+       "text: " + large},
+      {"large deflate, larger than declared",
+       large_deflate([](Entry& e) { e.uncompressed_size = 1000; }), "text: " + large},
+      {"large deflate, cut short", large_deflate(cut_to(100000)), "read: Invalid checksum"},
+      {"large deflate, wrong CRC", large_deflate([](Entry& e) { e.crc32 ^= 1; }),
+       "read: Invalid checksum"},
+      {"large deflate, corrupt after a stored block",
+       [&] {
+         // Two stored blocks of 40,000 bytes, then a block of the reserved type 3.
+         const std::string stored = std::string("\x00\x40\x9C\xBF\x63", 5) + large.substr(0, 40000);
+         Entry e = entry("doc.txt", large.substr(0, 80000));
+         e.method = 8;
+         e.data = stored + stored + "\xFF\xFF";
+         e.compressed_size = e.data.size();
+         return build(one(e));
+       }(),
+       "read: corrupt deflate stream"},
       {"deflate read only to its compressed size",
        with(8, [](Entry& e) { e.compressed_size -= 3; }), "read: Invalid checksum"},
       {"bzip2 not bzip2", with(12, [](Entry& e) { e.data = "BZx9" + e.data.substr(4); }),
@@ -645,7 +743,7 @@ TEST(ReadText, FailsWithTheDecoderText) {
          e.compressed_size = e.data.size();
          e.uncompressed_size = 23;
          e.crc32 = crc_of("first half, second half");
-         return zip_test::build(one(e));
+         return zip_writer::build(one(e));
        }(),
        "text: first half, second half"},
       {"zstd trailing garbage", with(93, append("xxxxxx")), "read: Unknown frame descriptor"},
@@ -661,7 +759,7 @@ TEST(ReadText, FailsWithTheDecoderText) {
          e.method = 93;
          e.data = frame;
          e.compressed_size = frame.size();
-         return zip_test::build(one(e));
+         return zip_writer::build(one(e));
        }(),
        "read: Restored data doesn't match checksum"},
   };
@@ -676,13 +774,161 @@ TEST(ReadText, GrowsPastAnUnderstatedSize) {
     SCOPED_TRACE(method);
     Entry e = entry("doc.txt", content, static_cast<std::uint16_t>(method));
     e.uncompressed_size = 0;
-    auto archive = zip::Archive::open(zip_test::memory_file(zip_test::build(one(e))));
+    auto archive = zip::Archive::open(test_support::memory_file(zip_writer::build(one(e))));
     ASSERT_TRUE(archive);
     auto reader = archive->open_entry("doc.txt");
     ASSERT_TRUE(reader);
     auto got = std::move(*reader).read_text();
     ASSERT_TRUE(got);
     EXPECT_TRUE(got->view() == content);
+  }
+}
+
+// Bombs: a few KiB that decode to `mebibytes` MiB of spaces, built a MiB at a time so
+// that the test never holds the decoded text.
+const std::string mebibyte_of_spaces(std::size_t{1} << 20, ' ');
+
+std::uint32_t crc_of_spaces(std::size_t mebibytes, std::size_t extra_bytes = 0) {
+  uLong crc = 0;
+  for (std::size_t i = 0; i < mebibytes; ++i) {
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(mebibyte_of_spaces.data()), 1U << 20);
+  }
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(mebibyte_of_spaces.data()),
+              static_cast<uInt>(extra_bytes));
+  return static_cast<std::uint32_t>(crc);
+}
+
+// Once the window holds only spaces, every further MiB compresses to the same bytes
+// after a sync flush, so the stream is the first MiB, copies of the second, and a final
+// empty block. Empty if zlib ever stops repeating itself.
+std::string deflate_bomb(std::size_t mebibytes) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  const auto next_mebibyte = [&z] {
+    std::string out(deflateBound(&z, 1U << 20), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mebibyte_of_spaces.data()));
+    z.avail_in = 1U << 20;
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  std::string stream = next_mebibyte();
+  const std::string repeated = next_mebibyte();
+  const bool repeats = next_mebibyte() == repeated;
+  deflateEnd(&z);
+  if (!repeats) return "";
+  for (std::size_t i = 1; i < mebibytes; ++i) stream += repeated;
+  return stream + std::string("\x03\x00", 2);
+}
+
+std::string zstd_bomb(std::size_t mebibytes, std::size_t extra_bytes = 0) {
+  ZSTD_CCtx* context = ZSTD_createCCtx();
+  std::string out;
+  std::string buffer(ZSTD_CStreamOutSize(), '\0');
+  const auto feed = [&](std::string_view data, ZSTD_EndDirective mode) {
+    ZSTD_inBuffer in{data.data(), data.size(), 0};
+    for (;;) {
+      ZSTD_outBuffer o{buffer.data(), buffer.size(), 0};
+      const std::size_t left = ZSTD_compressStream2(context, &o, &in, mode);
+      out.append(buffer.data(), o.pos);
+      if (mode == ZSTD_e_end ? left == 0 : in.pos == in.size) return;
+    }
+  };
+  for (std::size_t i = 0; i < mebibytes; ++i) feed(mebibyte_of_spaces, ZSTD_e_continue);
+  feed(std::string_view(mebibyte_of_spaces).substr(0, extra_bytes), ZSTD_e_end);
+  ZSTD_freeCCtx(context);
+  return out;
+}
+
+std::string bzip2_bomb(std::size_t mebibytes) {
+  bz_stream bz{};
+  BZ2_bzCompressInit(&bz, 1, 0, 0);
+  std::string out;
+  std::string buffer(std::size_t{1} << 16, '\0');
+  const auto feed = [&](std::size_t bytes, int action) {
+    bz.next_in = const_cast<char*>(mebibyte_of_spaces.data());
+    bz.avail_in = static_cast<unsigned>(bytes);
+    for (;;) {
+      bz.next_out = buffer.data();
+      bz.avail_out = static_cast<unsigned>(buffer.size());
+      const int rc = BZ2_bzCompress(&bz, action);
+      out.append(buffer.data(), buffer.size() - bz.avail_out);
+      if (action == BZ_FINISH ? rc == BZ_STREAM_END : bz.avail_in == 0) return;
+    }
+  };
+  for (std::size_t i = 0; i < mebibytes; ++i) feed(1U << 20, BZ_RUN);
+  feed(0, BZ_FINISH);
+  BZ2_bzCompressEnd(&bz);
+  return out;
+}
+
+// An entry of `data` (already compressed) that decodes to `size` bytes with `crc`.
+Entry packed(std::string data, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
+  Entry e;
+  e.name = "doc.txt";
+  e.method = method;
+  e.data = std::move(data);
+  e.compressed_size = e.data.size();
+  e.uncompressed_size = size;
+  e.crc32 = crc;
+  e.zip64 = true;
+  return e;
+}
+
+// Like `outcome`, with the text given by its length: these texts are large.
+std::string outcome_by_size(std::string_view bytes) {
+  auto archive = zip::Archive::open(test_support::memory_file(bytes));
+  if (!archive) return "open: " + base::to_string(archive.error());
+  auto entry = archive->open_entry("doc.txt");
+  if (!entry) return "entry: " + base::to_string(entry.error());
+  auto decoded = std::move(*entry).read_text();
+  if (!decoded) return "read: " + base::to_string(decoded.error());
+  return "text of " + std::to_string(decoded->size()) + " bytes";
+}
+
+// Every case runs in a child that may map 256 MiB more than at its start: the cap and
+// what decoding needs besides, with room to spare, but not a buffer that follows the
+// declared size or the data.
+TEST(ReadText, DecodesNoMoreThanTheEntryCap) {
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  constexpr std::size_t cap = 64 * mib;
+  constexpr std::uint64_t three_gib = std::uint64_t{3} << 30;
+  const std::string deflate = deflate_bomb(256);
+  ASSERT_FALSE(deflate.empty());
+  const std::string zstd = zstd_bomb(256);
+  const std::uint32_t crc = crc_of_spaces(256);
+  const std::string garbage(512 * 1024, '\xFF');
+  const std::string too_large = "read: entry larger than 64 MiB";
+  const std::vector<Case> cases = {
+      // The declared size is a hint: it reserves no more than the cap, and the data
+      // fails with its own text.
+      {"DEFLATE garbage declaring 3 GiB", build(one(packed(garbage, 8, three_gib, 0))),
+       "read: corrupt deflate stream"},
+      {"bzip2 garbage declaring 3 GiB", build(one(packed(garbage, 12, three_gib, 0))),
+       "read: bzip2: bz2 header missing"},
+      {"zstd garbage declaring 3 GiB", build(one(packed(garbage, 93, three_gib, 0))),
+       "read: Unknown frame descriptor"},
+      // Decoding stops once the cap is passed, whatever the entry declares.
+      {"DEFLATE bomb", build(one(packed(deflate, 8, 256 * mib, crc))), too_large},
+      {"DEFLATE bomb declaring 1 byte", build(one(packed(deflate, 8, 1, crc))), too_large},
+      {"bzip2 bomb", build(one(packed(bzip2_bomb(65), 12, 65 * mib, crc_of_spaces(65)))),
+       too_large},
+      {"zstd bomb", build(one(packed(zstd, 93, 256 * mib, crc))), too_large},
+      {"zstd bomb declaring 0 bytes", build(one(packed(zstd, 93, 0, crc))), too_large},
+      {"the cap itself", build(one(packed(zstd_bomb(64), 93, cap, crc_of_spaces(64)))),
+       "text of " + std::to_string(cap) + " bytes"},
+      {"the cap and one byte",
+       build(one(packed(zstd_bomb(64, 1), 93, cap + 1, crc_of_spaces(64, 1)))), too_large},
+      {"the cap and one byte, wrong checksum", build(one(packed(zstd_bomb(64, 1), 93, cap + 1, 0))),
+       too_large},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(
+        test_support::run_with_memory_limit(256 * mib, [&c] { return outcome_by_size(c.bytes); }),
+        c.want);
   }
 }
 
@@ -697,11 +943,11 @@ TEST(ArchiveOpen, ClosesTheFileOnEveryPath) {
   const std::vector<FdCase> cases = {
       {"not an archive", "short", false},
       {"bad central header", build_with([](Archive& a) { a.entry_count = 2; }), false},
-      {"valid", zip_test::build(one(entry("doc.txt", text))), true},
+      {"valid", zip_writer::build(one(entry("doc.txt", text))), true},
   };
   for (const FdCase& c : cases) {
     SCOPED_TRACE(c.name);
-    base::UniqueFd file = zip_test::memory_file(c.bytes);
+    base::UniqueFd file = test_support::memory_file(c.bytes);
     const int fd = file.get();
     ASSERT_TRUE(is_open(fd));
     {

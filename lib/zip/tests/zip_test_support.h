@@ -1,8 +1,5 @@
-// Shared by the zip tests: archives in memory files, and one text per outcome.
+// Shared by the zip tests: one text per outcome of opening and reading an entry.
 #pragma once
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -10,21 +7,10 @@
 
 #include "base/text_sink.h"
 #include "base/unique_fd.h"
+#include "test_support/memory_file.h"
 #include "zip/archive.h"
 
 namespace zip_test {
-
-// A readable, seekable descriptor holding `bytes`.
-inline base::UniqueFd memory_file(std::string_view bytes) {
-  base::UniqueFd fd(::memfd_create("zip_test", MFD_CLOEXEC));
-  std::size_t done = 0;
-  while (fd && done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return base::UniqueFd();
-    done += static_cast<std::size_t>(n);
-  }
-  return fd;
-}
 
 // "open: ", "entry: " or "read: " and the rendered error of the step that failed,
 // or "text: " and the entry's text.
@@ -39,7 +25,7 @@ inline std::string outcome(base::UniqueFd file, std::string_view name) {
 }
 
 inline std::string outcome(std::string_view bytes, std::string_view name) {
-  return outcome(memory_file(bytes), name);
+  return outcome(test_support::memory_file(bytes), name);
 }
 
 }  // namespace zip_test

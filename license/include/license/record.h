@@ -12,6 +12,7 @@
 #include "license/license_date.h"
 #include "license/license_metric.h"
 #include "license/toml_read_error.h"
+#include "names/named_values.h"
 #include "uuid/random_source.h"
 
 namespace license {
@@ -34,8 +35,8 @@ struct LicenseDataSerialized {
   std::string license_type;
   std::string product_type;
   LicenseDate valid_thru;
-  // Metric names (the TOML keys as read) and limits, in the order of the text.
-  MetricList metrics;
+  // Metric names (the TOML keys as read) with their limits, in the order of the text.
+  names::NamedValues metrics;
 };
 
 // Reads the complete text of license.toml, which the record's metric list takes over.

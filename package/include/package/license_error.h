@@ -17,19 +17,21 @@ class LicenseError {
     ReadIo,    // the entry's data cannot be read, decompressed, checked or decoded
     ReadToml,  // the entry text is not a license record
   };
+  // One alternative per kind; the kind follows from the cause's type.
+  using Cause = std::variant<zip::ArchiveError, base::IoError, license::TomlReadError>;
 
   explicit LicenseError(zip::ArchiveError cause) : cause_(std::move(cause)) {}
   explicit LicenseError(base::IoError cause) : cause_(std::move(cause)) {}
   explicit LicenseError(license::TomlReadError cause) : cause_(std::move(cause)) {}
 
-  Kind kind() const { return static_cast<Kind>(cause_.index()); }
+  Kind kind() const;
+  const Cause& cause() const { return cause_; }
 
   // The kind's prefix, then the cause's own text.
   base::Result<void, base::OsError> render(base::TextSink& sink) const;
 
  private:
-  // Alternatives in the order of Kind.
-  std::variant<zip::ArchiveError, base::IoError, license::TomlReadError> cause_;
+  Cause cause_;
 };
 
 }  // namespace package

@@ -16,21 +16,30 @@ class RunError {
     OpenFile,     // the package file could not be opened
     WriteOutput,  // the summary could not be written to standard output
   };
+  // The causes that are operating-system errors, told apart by what failed.
+  struct OpenFailure {
+    base::OsError error;
+  };
+  struct WriteFailure {
+    base::OsError error;
+  };
+  // One alternative per kind; the kind follows from the cause's type.
+  using Cause = std::variant<LicenseError, OpenFailure, WriteFailure>;
 
   explicit RunError(LicenseError cause) : cause_(std::move(cause)) {}
-  static RunError open_file(base::OsError cause) { return RunError(cause, Kind::OpenFile); }
-  static RunError write_output(base::OsError cause) { return RunError(cause, Kind::WriteOutput); }
+  static RunError open_file(base::OsError cause) { return RunError(OpenFailure{cause}); }
+  static RunError write_output(base::OsError cause) { return RunError(WriteFailure{cause}); }
 
-  Kind kind() const { return kind_; }
+  Kind kind() const;
+  const Cause& cause() const { return cause_; }
 
   // What the cause renders as; only WriteOutput adds a prefix of its own.
   base::Result<void, base::OsError> render(base::TextSink& sink) const;
 
  private:
-  RunError(base::OsError cause, Kind kind) : cause_(cause), kind_(kind) {}
+  explicit RunError(Cause cause) : cause_(std::move(cause)) {}
 
-  std::variant<LicenseError, base::OsError> cause_;
-  Kind kind_ = Kind::License;
+  Cause cause_;
 };
 
 }  // namespace package

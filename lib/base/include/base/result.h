@@ -1,6 +1,7 @@
 // Result<T, E>: a value or an error, with the interface of std::expected.
 #pragma once
 
+#include <cstddef>
 #include <cstdlib>
 #include <type_traits>
 #include <utility>
@@ -33,10 +34,41 @@ template <class U>
 struct IsUnexpected : std::false_type {};
 template <class E>
 struct IsUnexpected<Unexpected<E>> : std::true_type {};
+
+// Alternative I of `storage`, which must be the one it holds; const when `storage` is.
+template <std::size_t I, class Variant>
+auto* checked_get(Variant& storage) {
+  auto* alternative = std::get_if<I>(&storage);
+  if (alternative == nullptr) result_misuse();
+  return alternative;
+}
+
+// What both kinds of Result share: the storage (the value side first, the error second),
+// the test for a value and the error accessors.
+template <class ValueSide, class E>
+class ResultBase {
+ public:
+  bool has_value() const noexcept { return storage_.index() == 0; }
+  explicit operator bool() const noexcept { return has_value(); }
+
+  E& error() & { return *checked_get<1>(storage_); }
+  const E& error() const& { return *checked_get<1>(storage_); }
+  E&& error() && { return std::move(*checked_get<1>(storage_)); }
+
+ protected:
+  ResultBase() = default;
+  template <std::size_t I, class... Args>
+  explicit ResultBase(std::in_place_index_t<I> side, Args&&... args)
+      : storage_(side, std::forward<Args>(args)...) {}
+
+  std::variant<ValueSide, E> storage_;
+};
 }  // namespace detail
 
 template <class T, class E>
-class [[nodiscard]] Result {
+class [[nodiscard]] Result : public detail::ResultBase<T, E> {
+  using Base = detail::ResultBase<T, E>;
+
  public:
   using value_type = T;
   using error_type = E;
@@ -48,56 +80,27 @@ class [[nodiscard]] Result {
       // clang-tidy 14 cannot see (it looks for enable_if only).
       // NOLINTNEXTLINE(google-explicit-constructor,bugprone-forwarding-reference-overload)
       Result(U&& value)
-      : storage_(std::in_place_index<0>, std::forward<U>(value)) {}
+      : Base(std::in_place_index<0>, std::forward<U>(value)) {}
 
   template <class G>
   Result(Unexpected<G> failure)  // NOLINT(google-explicit-constructor)
-      : storage_(std::in_place_index<1>, std::move(failure).error()) {}
+      : Base(std::in_place_index<1>, std::move(failure).error()) {}
 
-  bool has_value() const noexcept { return storage_.index() == 0; }
-  explicit operator bool() const noexcept { return has_value(); }
-
-  T& value() & { return *checked_value(); }
-  const T& value() const& { return *checked_value(); }
-  T&& value() && { return std::move(*checked_value()); }
+  T& value() & { return *detail::checked_get<0>(this->storage_); }
+  const T& value() const& { return *detail::checked_get<0>(this->storage_); }
+  T&& value() && { return std::move(*detail::checked_get<0>(this->storage_)); }
 
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
   T&& operator*() && { return std::move(*this).value(); }
-  T* operator->() { return checked_value(); }
-  const T* operator->() const { return checked_value(); }
-
-  E& error() & { return *checked_error(); }
-  const E& error() const& { return *checked_error(); }
-  E&& error() && { return std::move(*checked_error()); }
-
- private:
-  T* checked_value() {
-    T* v = std::get_if<0>(&storage_);
-    if (v == nullptr) detail::result_misuse();
-    return v;
-  }
-  const T* checked_value() const {
-    const T* v = std::get_if<0>(&storage_);
-    if (v == nullptr) detail::result_misuse();
-    return v;
-  }
-  E* checked_error() {
-    E* e = std::get_if<1>(&storage_);
-    if (e == nullptr) detail::result_misuse();
-    return e;
-  }
-  const E* checked_error() const {
-    const E* e = std::get_if<1>(&storage_);
-    if (e == nullptr) detail::result_misuse();
-    return e;
-  }
-
-  std::variant<T, E> storage_;
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
 };
 
 template <class E>
-class [[nodiscard]] Result<void, E> {
+class [[nodiscard]] Result<void, E> : public detail::ResultBase<std::monostate, E> {
+  using Base = detail::ResultBase<std::monostate, E>;
+
  public:
   using value_type = void;
   using error_type = E;
@@ -106,33 +109,12 @@ class [[nodiscard]] Result<void, E> {
 
   template <class G>
   Result(Unexpected<G> failure)  // NOLINT(google-explicit-constructor)
-      : storage_(std::in_place_index<1>, std::move(failure).error()) {}
-
-  bool has_value() const noexcept { return storage_.index() == 0; }
-  explicit operator bool() const noexcept { return has_value(); }
+      : Base(std::in_place_index<1>, std::move(failure).error()) {}
 
   void value() const {
-    if (!has_value()) detail::result_misuse();
+    if (!this->has_value()) detail::result_misuse();
   }
   void operator*() const { value(); }
-
-  E& error() & { return *checked_error(); }
-  const E& error() const& { return *checked_error(); }
-  E&& error() && { return std::move(*checked_error()); }
-
- private:
-  E* checked_error() {
-    E* e = std::get_if<1>(&storage_);
-    if (e == nullptr) detail::result_misuse();
-    return e;
-  }
-  const E* checked_error() const {
-    const E* e = std::get_if<1>(&storage_);
-    if (e == nullptr) detail::result_misuse();
-    return e;
-  }
-
-  std::variant<std::monostate, E> storage_;
 };
 
 }  // namespace base

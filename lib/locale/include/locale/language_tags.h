@@ -25,10 +25,4 @@ std::optional<std::string> parse_locale_list(std::string_view text);
 // tag_from_posix_locale, else normalize_language_range.
 std::optional<std::string> convert_to_tag(std::string_view value);
 
-// The rules that grow a process-locale text ("tag,category=tag,tag").
-// Appends ",tag" unless an entry already equals `tag`.
-void add_language(std::string& locale_text, std::string_view tag);
-// Appends ",category=tag" unless the first entry is `tag` or that entry is present.
-void add_category(std::string& locale_text, std::string_view category, std::string_view tag);
-
 }  // namespace locale

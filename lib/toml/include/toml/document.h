@@ -8,28 +8,9 @@
 
 #include "base/span.h"
 #include "toml/pod_vector.h"
+#include "toml/value_kind.h"
 
 namespace toml {
-
-enum class ValueKind : std::uint8_t {
-  String,
-  Integer,
-  Float,
-  Boolean,
-  OffsetDateTime,
-  LocalDateTime,
-  LocalDate,
-  LocalTime,
-  Array,
-  InlineTable,
-  Table,
-  ArrayOfTables,
-};
-
-// The readable name of a kind, as used in error messages: "string", "integer", "float",
-// "boolean", "offset date-time", "local date-time", "local date", "local time", "array",
-// "inline table", "table", "array of tables".
-std::string_view kind_name(ValueKind kind);
 
 // The date part of a date-time value (year 0 to 9999).
 struct Date {
@@ -145,8 +126,7 @@ class Table {
   // Open addressing over entry positions plus one (0 marks a free slot); built only
   // once the table outgrows a linear scan, and only while the document is parsed.
   detail::PodVector<std::uint32_t> index_;
-  std::uint32_t checked_ = 0;  // entries before this one are known unique and indexed
-  std::uint8_t flags_ = 0;     // how the table came to be; see builder.h
+  std::uint8_t flags_ = 0;  // how the table came to be; see builder.h
 };
 
 // An array; the elements of an array of tables are values of kind Table.

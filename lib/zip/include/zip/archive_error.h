@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <variant>
 
 #include "base/io_error.h"
 #include "base/os_error.h"
@@ -44,25 +45,30 @@ class ArchiveError {
     AesNeedsPassword,
   };
 
-  explicit ArchiveError(base::IoError io) : io_(io) {}
-  explicit ArchiveError(Detail detail) : detail_(detail) {}
-  static ArchiveError not_found() { return ArchiveError(); }
+  // The cause of a NotFound error: nothing more to say.
+  struct MissingEntry {};
+  // One alternative per kind of cause; the kind follows from it (a Detail names its own).
+  using Cause = std::variant<base::IoError, Detail, MissingEntry>;
+
+  explicit ArchiveError(base::IoError io) : cause_(io) {}
+  explicit ArchiveError(Detail detail) : cause_(detail) {}
+  static ArchiveError not_found() { return ArchiveError(MissingEntry{}); }
 
   Kind kind() const;
+  const Cause& cause() const { return cause_; }
   // The reason of a Malformed or Unsupported error; empty for the other kinds.
-  std::optional<Detail> detail() const { return detail_; }
+  std::optional<Detail> detail() const;
   // The cause of an Io error; empty for the other kinds.
-  const std::optional<base::IoError>& io_error() const { return io_; }
+  std::optional<base::IoError> io_error() const;
 
   // "invalid Zip archive: " or "unsupported Zip archive: " and the reason, the I/O
   // error's own text, or "specified file not found in archive".
   base::Result<void, base::OsError> render(base::TextSink& sink) const;
 
  private:
-  ArchiveError() = default;
+  explicit ArchiveError(MissingEntry missing) : cause_(missing) {}
 
-  std::optional<base::IoError> io_;
-  std::optional<Detail> detail_;
+  Cause cause_;
 };
 
 }  // namespace zip

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zip_test {
+namespace zip_writer {
 
 inline void put16(std::string& out, std::uint64_t v) {
   out += static_cast<char>(v & 0xFF);
@@ -32,6 +33,13 @@ inline std::string extra_block(std::uint16_t id, std::string_view data,
   put16(out, length.value_or(static_cast<std::uint16_t>(data.size())));
   out += data;
   return out;
+}
+
+// A ZIP64 extra block (id 0x0001) holding `values` in the order given.
+inline std::string zip64_extra(std::initializer_list<std::uint64_t> values) {
+  std::string data;
+  for (const std::uint64_t v : values) put64(data, v);
+  return extra_block(0x0001, data);
 }
 
 // The AES extra field (id 0x9901): vendor version, vendor id, strength, method.
@@ -168,4 +176,4 @@ inline std::string build(const Archive& archive) {
   return out;
 }
 
-}  // namespace zip_test
+}  // namespace zip_writer

@@ -1,4 +1,4 @@
-// Choosing one of the registered languages from the process locale.
+// This tool's rule for choosing one of the registered languages from the process locale.
 #pragma once
 
 #include <functional>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace locale {
+namespace i18n {
 
 // The first two characters of the first entry of `process_locale` (after a "category="),
 // if a bundle exists under exactly them; else "en" if it exists; else the first of
@@ -15,4 +15,4 @@ std::string choose_language(std::string_view process_locale,
                             const std::function<bool(std::string_view tag)>& has_bundle,
                             const std::vector<std::string>& languages);
 
-}  // namespace locale
+}  // namespace i18n

@@ -1,6 +1,6 @@
-#include "locale/choose_language.h"
+#include "choose_language.h"
 
-namespace locale {
+namespace i18n {
 
 std::string choose_language(std::string_view process_locale,
                             const std::function<bool(std::string_view tag)>& has_bundle,
@@ -15,4 +15,4 @@ std::string choose_language(std::string_view process_locale,
   return languages.empty() ? std::string() : languages.front();
 }
 
-}  // namespace locale
+}  // namespace i18n

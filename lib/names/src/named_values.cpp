@@ -1,0 +1,75 @@
+#include "names/named_values.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+
+#include "base/ascii.h"
+
+namespace names {
+namespace {
+
+bool lies_inside(std::string_view part, std::string_view whole) {
+  const std::less_equal<const char*> not_after;
+  return not_after(whole.data(), part.data()) &&
+         not_after(part.data() + part.size(), whole.data() + whole.size());
+}
+
+// Slots address names with 32-bit offsets; only names copied beyond a source of
+// gigabytes could pass that, and they fail as the allocation they amount to.
+std::uint32_t narrow(std::size_t n) {
+  if (n > UINT32_MAX) throw std::bad_alloc();
+  return static_cast<std::uint32_t>(n);
+}
+
+}  // namespace
+
+NamedValues::NamedValues(std::initializer_list<NamedValue> values) {
+  reserve(values.size());
+  for (const NamedValue& v : values) push_back(v.name, v.value);
+}
+
+NamedValues::NamedValues(base::LargeBuffer source) : source_(std::move(source)) {}
+
+NamedValues::NamedValues(const NamedValues& other)
+    : copied_names_(other.copied_names_), slots_(other.slots_) {
+  auto source = base::LargeBuffer::copy_of(other.source_.view());
+  if (!source) throw std::bad_alloc();
+  source_ = std::move(*source);
+}
+
+NamedValues& NamedValues::operator=(const NamedValues& other) {
+  if (this != &other) *this = NamedValues(other);
+  return *this;
+}
+
+void NamedValues::push_back(std::string_view name, std::uint32_t value) {
+  const std::uint32_t size = narrow(name.size());
+  if (name.empty()) {
+    slots_.push_back({0, 0, value});
+  } else if (lies_inside(name, source())) {
+    slots_.push_back(
+        {narrow(static_cast<std::size_t>(name.data() - source().data())), size, value});
+  } else {
+    const std::uint32_t offset = narrow(source_.size() + copied_names_.size());
+    (void)narrow(std::size_t{offset} + size);
+    copied_names_ += name;
+    slots_.push_back({offset, size, value});
+  }
+}
+
+char* NamedValues::name_bytes(const Slot& slot) {
+  const std::size_t in_source = source_.size();
+  if (slot.offset < in_source) return source_.data() + slot.offset;
+  return copied_names_.data() + (slot.offset - in_source);
+}
+
+void NamedValues::to_ascii_upper() {
+  for (const Slot& slot : slots_) base::to_ascii_upper(name_bytes(slot), slot.size);
+}
+
+bool operator==(const NamedValues& a, const NamedValues& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+}  // namespace names

@@ -1,0 +1,119 @@
+#include "names/named_values.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/large_memory.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Names inside the source stay its ranges and others are copied; both read back,
+// survive a move of the list, and a copy changes apart from its original.
+TEST(NamedValues, KeepsSourceRangesAndCopiesOtherNames) {
+  names::NamedValues list(*base::LargeBuffer::copy_of("a = 1\nb = 2\n"));
+  const std::string_view source = list.source();
+  list.push_back(source.substr(0, 1), 1);
+  list.push_back("escaped"sv, 2);
+  list.push_back(source.substr(6, 1), 3);
+  list.push_back({}, 4);
+  const names::NamedValues want = {{"a", 1}, {"escaped", 2}, {"b", 3}, {"", 4}};
+  EXPECT_EQ(list, want);
+  EXPECT_EQ(list[0].name.data(), source.data());
+  EXPECT_EQ(list[2].name.data(), source.data() + 6);
+
+  names::NamedValues copy = list;
+  copy.to_ascii_upper();
+  EXPECT_EQ(list, want);
+  EXPECT_EQ(copy, (names::NamedValues{{"A", 1}, {"ESCAPED", 2}, {"B", 3}, {"", 4}}));
+
+  const names::NamedValues moved = std::move(list);
+  EXPECT_EQ(moved.source().data(), source.data());
+  EXPECT_EQ(moved, want);
+}
+
+class Generator {
+ public:
+  explicit Generator(std::uint64_t seed) : state_(seed) {}
+  std::uint32_t below(std::uint32_t n) {
+    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>((state_ >> 33) % n);
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+// `count` names whose bytes come from `alphabet`, of a length from `min_size` on, each
+// made of `stem` and a random tail.
+std::vector<std::string> generated_names(std::size_t count, std::string_view stem,
+                                         std::string_view alphabet, std::uint32_t min_size,
+                                         std::uint32_t spread, std::uint64_t seed) {
+  Generator random(seed);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name(stem);
+    const std::uint32_t size = min_size + random.below(spread);
+    while (name.size() < size) name += alphabet[random.below(static_cast<std::uint32_t>(alphabet.size()))];
+    out.push_back(std::move(name));
+  }
+  return out;
+}
+
+// The sort against std::sort of the same names as strings (which compare bytes as
+// unsigned): the names must come out in the same order, each with its own value.
+TEST(NamedValues, SortByNameAgreesWithStringSort) {
+  const std::string_view bytes{"\0\x01" "aAzZ_-09\x7F\x80\xBF\xC0\xFF", 15};
+  struct Case {
+    const char* name;
+    std::vector<std::string> names;
+  };
+  std::vector<std::string> prefixes_of_one_another;
+  for (std::size_t n = 0; n <= 40; ++n) prefixes_of_one_another.emplace_back(n, 'k');
+  for (std::size_t n = 0; n <= 40; ++n) prefixes_of_one_another.emplace_back(n, '\xFF');
+  std::vector<std::string> with_repeats = generated_names(3000, "", "ab", 0, 4, 7);
+  const Case cases[] = {
+      {"empty list", {}},
+      {"one name", {"only"}},
+      {"short names over all kinds of bytes", generated_names(5000, "", bytes, 0, 12, 1)},
+      {"equal sixteen-byte prefixes", generated_names(5000, "sixteen-byte-pfx", bytes, 16, 6, 2)},
+      {"equal prefixes past sixteen bytes",
+       generated_names(5000, "a-common-stem-of-27-bytes--", "xy\x80", 27, 3, 3)},
+      {"names around eight and sixteen bytes", generated_names(8000, "", "a\x80", 6, 13, 4)},
+      {"many names in few buckets", generated_names(60000, "m", "aB\xC3", 1, 20, 5)},
+      {"prefixes of one another", prefixes_of_one_another},
+      {"repeated names", with_repeats},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    names::NamedValues list;
+    std::vector<std::pair<std::string, std::uint32_t>> want;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      list.push_back(c.names[i], static_cast<std::uint32_t>(i));
+      want.emplace_back(c.names[i], static_cast<std::uint32_t>(i));
+    }
+    list.sort_by_name();
+    std::vector<std::string> got_names;
+    std::vector<std::pair<std::string, std::uint32_t>> got;
+    for (const names::NamedValue v : list) {
+      got_names.emplace_back(v.name);
+      got.emplace_back(std::string(v.name), v.value);
+    }
+    std::vector<std::string> want_names = c.names;
+    std::sort(want_names.begin(), want_names.end());
+    EXPECT_TRUE(got_names == want_names);
+    // Equal names may come in any order, but each keeps its own value.
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_TRUE(got == want);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The plain line of a long table, `key = 123` or `key = inf` with a bare key, read apart
+// from the general rules and a batch at a time. A line that is anything more (a sign,
+// underscores, another value, a comment, a dotted key) is left to the general rules,
+// which read it from its start: this path only ever accepts what they accept, and yields
+// the same key, value and spans.
+#include <limits>
+
+#include "char_class.h"
+#include "parser.h"
+
+namespace toml::detail {
+namespace {
+
+// Decimal integers this long cannot overflow 64 bits.
+constexpr std::size_t max_plain_digits = 18;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+bool Parser::scan_plain_line(std::size_t at, PlainLine& line) const {
+  const char* const begin = text_.data();
+  const char* const end = begin + text_.size();
+  const auto offset_of = [begin](const char* q) { return static_cast<std::size_t>(q - begin); };
+  const char* p = begin + at;
+  while (p != end && is_bare_key_char(*p)) ++p;
+  const char* const key_end = p;
+  if (key_end == begin + at) return false;
+  while (p != end && is_blank(*p)) ++p;
+  if (p == end || *p != '=') return false;
+  ++p;
+  while (p != end && is_blank(*p)) ++p;
+  const char* const value = p;
+  if (p != end && is_digit(*p)) {
+    std::uint64_t number = 0;
+    for (; p != end && is_digit(*p); ++p)
+      number = number * 10 + static_cast<unsigned char>(*p - '0');
+    const auto digits = static_cast<std::size_t>(p - value);
+    if (digits > max_plain_digits || (digits > 1 && *value == '0')) return false;
+    line.value =
+        Builder::integer_value(static_cast<std::int64_t>(number), {offset_of(value), offset_of(p)});
+  } else if (end - p >= 3 && p[0] == 'i' && p[1] == 'n' && p[2] == 'f') {
+    p += 3;
+    line.value = Builder::float_value(std::numeric_limits<double>::infinity(),
+                                      {offset_of(value), offset_of(p)});
+  } else {
+    return false;
+  }
+  while (p != end && is_blank(*p)) ++p;
+  if (p != end) {
+    if (*p == '\n') {
+      ++p;
+    } else if (*p == '\r' && end - p >= 2 && p[1] == '\n') {
+      p += 2;
+    } else {
+      return false;
+    }
+  }
+  line.key = {
+      {begin + at, offset_of(key_end) - at}, offset(at), offset(offset_of(key_end)), KeyBare};
+  line.next = offset_of(p);
+  return true;
+}
+
+Parser::Result<bool> Parser::parse_plain_lines() {
+  // Reading a batch before placing its keys lets the index slots of the later keys load
+  // while the earlier ones are placed. A repeated key is still reported before anything
+  // is built after it; only the rest of its batch has been scanned.
+  constexpr std::size_t batch = 16;
+  PlainLine lines[batch];
+  std::size_t count = 0;
+  std::size_t at = pos_;
+  for (; count < batch && scan_plain_line(at, lines[count]); ++count) {
+    lines[count].hash = Builder::prefetch_key(*section_, lines[count].key.text);
+    at = lines[count].next;
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    auto declared = Builder::declare_key(*section_, path_, lines[k].key, lines[k].hash);
+    if (!declared) return Failure(std::move(declared).error());
+    Builder::define(*declared, lines[k].value);
+  }
+  pos_ = at;
+  return count > 0;
+}
+
+}  // namespace toml::detail

@@ -58,10 +58,17 @@ void rebuild(TableNode& node, std::uint32_t capacity, std::uint32_t count) {
   }
 }
 
-// The capacity that keeps the load at most three quarters for `count` entries.
+// At most half the slots are used: the lookups of new keys, the common case, probe fewer
+// slots (10^5 plain lines: 645 instructions a line against 717 at three quarters), and the
+// index is no larger for 10^5 or 10^6 keys.
+bool is_overloaded(std::uint32_t count, std::uint64_t capacity) {
+  return std::uint64_t{count} * 2 > capacity;
+}
+
+// The capacity that keeps the load at most half for `count` entries.
 std::uint32_t capacity_for(std::uint32_t count, std::uint32_t at_least) {
   std::uint64_t capacity = at_least;
-  while (std::uint64_t{count} * 4 > capacity * 3) capacity *= 2;
+  while (is_overloaded(count, capacity)) capacity *= 2;
   return static_cast<std::uint32_t>(capacity);
 }
 
@@ -137,7 +144,7 @@ void index_last_entry(TableNode& node, const KeyProbe& probe) {
     }
     return;
   }
-  if (std::uint64_t{count} * 4 > std::uint64_t{index.size()} * 3) {
+  if (is_overloaded(count, index.size())) {
     rebuild(node, index.size() * 2, count);
     return;
   }

@@ -1,6 +1,7 @@
 // Parser: recursive descent over a TOML 1.0.0 text, one function per grammar rule.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -113,6 +114,9 @@ class Parser {
   std::vector<KeySegment> path_;  // names the table being filled, for messages
   std::string scratch_;           // a string whose escapes are being resolved
   std::string number_;            // a float's digits without underscores
+  // The batch of parse_plain_lines, kept here so that it is not initialized for each one.
+  static constexpr std::size_t plain_batch_size = 16;
+  std::array<PlainLine, plain_batch_size> plain_batch_;
 };
 
 }  // namespace toml::detail

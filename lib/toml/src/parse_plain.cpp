@@ -18,7 +18,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-bool Parser::scan_plain_line(std::size_t at, PlainLine& line) const {
+bool Parser::scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::size_t& next) const {
   const char* const begin = text_.data();
   const char* const end = begin + text_.size();
   const auto offset_of = [begin](const char* q) { return static_cast<std::size_t>(q - begin); };
@@ -58,7 +58,7 @@ bool Parser::scan_plain_line(std::size_t at, PlainLine& line) const {
   }
   line.key = {
       {begin + at, offset_of(key_end) - at}, offset(at), offset(offset_of(key_end)), KeyBare};
-  line.next = offset_of(p);
+  next = offset_of(p);
   return true;
 }
 
@@ -67,19 +67,14 @@ Parser::Result<bool> Parser::parse_plain_lines() {
   // ones load while the earlier ones are placed: a table of 10^6 plain lines (an 8 MiB
   // index) parses in 130 ms against 210 one key at a time. A repeated key is still
   // reported before anything after it is built; only the rest of its batch was scanned.
-  std::array<PlainLine, plain_batch_size>& lines = plain_batch_;
-  const std::size_t batch = lines.size();
+  std::array<Builder::PlainEntry, plain_batch_size>& lines = plain_batch_;
   std::size_t count = 0;
   std::size_t at = pos_;
-  for (; count < batch && scan_plain_line(at, lines[count]); ++count) {
+  for (; count < lines.size() && scan_plain_line(at, lines[count], at); ++count) {
     lines[count].hash = Builder::prefetch_key(*section_, lines[count].key.text);
-    at = lines[count].next;
   }
-  for (std::size_t k = 0; k < count; ++k) {
-    auto declared = Builder::declare_key(*section_, path_, lines[k].key, lines[k].hash);
-    if (!declared) return Failure(std::move(declared).error());
-    Builder::define(*declared, lines[k].value);
-  }
+  auto added = Builder::add_plain_entries(*section_, path_, {lines.data(), count});
+  if (!added) return Failure(std::move(added).error());
   pos_ = at;
   return count > 0;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,13 +102,13 @@ void check_reads_back(const toml::Value& value, std::string_view text) {
   alone.append(text.substr(span.begin, span.end - span.begin));
   auto again = toml::parse(alone);
   require(again.has_value(), "a scalar's bytes do not parse on their own");
-  const toml::Value* read = again->root().find("v");
-  require(read != nullptr && same_scalar(value, *read), "a scalar's bytes read back differently");
+  const std::optional<toml::Value> read = again->root().find("v");
+  require(read && same_scalar(value, *read), "a scalar's bytes read back differently");
 }
 
 void check_document(const toml::Document& document, std::string_view text) {
   // The walk keeps its own stack: headers can nest tables far deeper than the call stack.
-  std::vector<const toml::Value*> pending;
+  std::vector<toml::Value> pending;
   std::size_t read_back_budget = 64;
 
   auto visit_table = [&](const toml::Table& table) {
@@ -115,14 +116,16 @@ void check_document(const toml::Document& document, std::string_view text) {
       const base::Span key = entry.key_span();
       require(within(key, text) && key.begin < key.end, "key span outside the text or empty");
       require(base::is_valid_utf8(entry.key()), "key is not UTF-8");
-      require(table.find(entry.key()) == &entry.value(), "find() misses a key of its own table");
-      pending.push_back(&entry.value());
+      const std::optional<toml::Value> found = table.find(entry.key());
+      require(found && found->span() == entry.value().span(),
+              "find() misses a key of its own table");
+      pending.push_back(entry.value());
     }
   };
   visit_table(document.root());
 
   while (!pending.empty()) {
-    const toml::Value& value = *pending.back();
+    const toml::Value value = pending.back();
     pending.pop_back();
     const base::Span span = value.span();
     require(within(span, text), "value span outside the text");
@@ -137,7 +140,7 @@ void check_document(const toml::Document& document, std::string_view text) {
           require(
               value.kind() == toml::ValueKind::Array || element.kind() == toml::ValueKind::Table,
               "array of tables holds a non-table");
-          pending.push_back(&element);
+          pending.push_back(element);
         }
         break;
       case toml::ValueKind::InlineTable:
@@ -157,12 +160,16 @@ void check_document(const toml::Document& document, std::string_view text) {
 
 // The two documents hold the same keys, values and spans in the same order.
 bool same_document(const toml::Document& a, const toml::Document& b) {
-  std::vector<std::pair<const toml::Value*, const toml::Value*>> pending;
+  // Values are compared in pairs; a table's entries are yielded by value, so their values
+  // are kept here while they wait.
+  std::vector<std::pair<toml::Value, toml::Value>> pending;
   const auto same_table = [&pending](const toml::Table& x, const toml::Table& y) {
     if (x.size() != y.size()) return false;
     for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
-      if (i->key() != j->key() || i->key_span() != j->key_span()) return false;
-      pending.emplace_back(&i->value(), &j->value());
+      const toml::Entry e = *i;
+      const toml::Entry f = *j;
+      if (e.key() != f.key() || e.key_span() != f.key_span()) return false;
+      pending.emplace_back(e.value(), f.value());
     }
     return true;
   };
@@ -170,16 +177,16 @@ bool same_document(const toml::Document& a, const toml::Document& b) {
   while (!pending.empty()) {
     const auto [x, y] = pending.back();
     pending.pop_back();
-    if (x->kind() != y->kind() || x->span() != y->span()) return false;
-    if (is_scalar(x->kind())) {
-      if (!same_scalar(*x, *y)) return false;
-    } else if (x->kind() == toml::ValueKind::Table || x->kind() == toml::ValueKind::InlineTable) {
-      if (!same_table(x->as_table(), y->as_table())) return false;
+    if (x.kind() != y.kind() || x.span() != y.span()) return false;
+    if (is_scalar(x.kind())) {
+      if (!same_scalar(x, y)) return false;
+    } else if (x.kind() == toml::ValueKind::Table || x.kind() == toml::ValueKind::InlineTable) {
+      if (!same_table(x.as_table(), y.as_table())) return false;
     } else {
-      const toml::Array& xs = x->as_array();
-      const toml::Array& ys = y->as_array();
+      const toml::Array& xs = x.as_array();
+      const toml::Array& ys = y.as_array();
       if (xs.size() != ys.size()) return false;
-      for (std::size_t i = 0; i < xs.size(); ++i) pending.emplace_back(&xs[i], &ys[i]);
+      for (std::size_t i = 0; i < xs.size(); ++i) pending.emplace_back(xs[i], ys[i]);
     }
   }
   return true;

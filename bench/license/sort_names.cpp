@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,32 @@ bool read_file(const char* path, base::LargeBuffer& text) {
   }
   text.set_size(done);
   return true;
+}
+
+// The growth of the peak resident size over `step`: the peak is reset to the current size
+// first (Linux /proc/self/clear_refs), so what is measured is the step's own extra memory.
+long status_kib(const char* field) {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  char line[256];
+  long kib = -1;
+  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, field, std::strlen(field)) == 0) {
+      kib = std::atol(line + std::strlen(field));
+    }
+  }
+  if (status != nullptr) std::fclose(status);
+  return kib;
+}
+
+template <class Step>
+long peak_growth_kib(Step step) {
+  if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+  const long before = status_kib("VmRSS:");
+  step();
+  return status_kib("VmHWM:") - before;
 }
 
 void byte_loop_upper(char* text, std::size_t size) {
@@ -89,6 +117,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
   double upper = 1e9, loop_upper = 1e9, sort = 1e9, walk = 1e9, reference = 1e9;
   std::size_t count = 0, checksum = 0;
+  long sort_growth = 0, reference_growth = 0, read_peak = 0;
   for (int run = 0; run < runs; ++run) {
     base::LargeBuffer text;
     if (!read_file(argv[1], text)) {
@@ -100,6 +129,7 @@ int main(int argc, char** argv) {
       std::fputs(base::to_string(record.error()).c_str(), stderr);
       return 1;
     }
+    if (run == 0) read_peak = status_kib("VmHWM:");
     names::NamedValues& list = record->metrics;
     count = list.size();
 
@@ -114,11 +144,11 @@ int main(int argc, char** argv) {
     upper = std::min(upper, ms_since(start));
 
     start = Clock::now();
-    checksum += prefix_record_sort(list);
+    reference_growth = peak_growth_kib([&] { checksum += prefix_record_sort(list); });
     reference = std::min(reference, ms_since(start));
 
     start = Clock::now();
-    list.sort_by_name();
+    sort_growth = peak_growth_kib([&] { list.sort_by_name(); });
     sort = std::min(sort, ms_since(start));
 
     start = Clock::now();
@@ -128,8 +158,10 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
-      "%zu names: upper %.2f ms (byte loop %.2f ms), sort %.2f ms (prefix records and "
-      "std::sort %.2f ms), walk %.2f ms; peak RSS %ld KiB (checksum %zu)\n",
-      count, upper, loop_upper, sort, reference, walk, usage.ru_maxrss, checksum);
+      "%zu names: upper %.2f ms (byte loop %.2f ms), sort %.2f ms +%ld KiB (prefix records "
+      "and std::sort %.2f ms +%ld KiB), walk %.2f ms; peak RSS %ld KiB after reading the "
+      "record, %ld KiB in all (checksum %zu)\n",
+      count, upper, loop_upper, sort, sort_growth, reference, reference_growth, walk, read_peak,
+      usage.ru_maxrss, checksum);
   return 0;
 }

@@ -125,8 +125,8 @@ Sunk TomlReadError::render_message(base::TextSink& sink) const {
     case Kind::DateText:
       return std::get<date::DateReadError>(cause_).render(sink);
     case Kind::IdGeneration:
-      return base::write_parts(sink, "failed to generate a license id: ",
-                               std::get<base::OsError>(cause_));
+      return base::write_parts(
+          sink, "failed to generate a license id: ", std::get<base::OsError>(cause_));
   }
   return {};
 }

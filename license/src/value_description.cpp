@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "base/text_sink.h"
-#include "base/utf8.h"
 #include "base/unicode_properties.h"
+#include "base/utf8.h"
 
 namespace license {
 namespace {
@@ -94,8 +94,7 @@ std::string plain_decimal(double value) {
   // the fixed form would spell out the exact binary value of a large whole number.
   char buffer[scientific_buffer_size];
   const char* const end =
-      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::scientific)
-          .ptr;
+      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::scientific).ptr;
   const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = text.find('e');
   const bool negative = text.front() == '-';

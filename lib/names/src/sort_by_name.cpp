@@ -11,12 +11,13 @@
 
 namespace names {
 
-// A most-significant-byte radix sort of (key, slot index) pairs, the key holding four
-// bytes of the name big-endian, reloaded four bytes further on for the buckets whose names
-// agree on them. Reading the names where they lie instead cost a cache miss per name and
-// byte. With 8 bytes a pair and 8 of scratch it needs 16 bytes a name beside the slots,
-// where the earlier 16-byte-prefix records needed 32: at 10^6 names the sort phase peaks
-// at ... and the sort takes ... ms against ... ms (metrics-1e6).
+// A most-significant-byte radix sort of (key, slot index) pairs, the key holding eight
+// bytes of the name big-endian (a byte swap of one load), reloaded eight bytes further on
+// for the buckets whose names agree on them. Reading the names where they lie at every
+// byte instead cost a cache miss per name and byte (370 ms at 10^6 names). A pair is 12
+// bytes and the scratch an eighth of them, 14 MB beside the slots at 10^6 names where
+// 16-byte prefix records sorted by std::sort took 32 MB; and it sorts in 150 against
+// 190 ms (metrics-1e6, bench/license sort_names, best of 3 in one run).
 class NamedValues::Sorter {
  public:
   explicit Sorter(NamedValues& list) : list_(list), slots_(list.slots_.data()) {}
@@ -24,6 +25,7 @@ class NamedValues::Sorter {
   void sort() {
     const std::size_t count = list_.slots_.size();
     if (count < 2) return;
+    if (count > UINT32_MAX) return compare_slots();
     std::vector<Pair, base::LargeBlockAllocator<Pair>> pairs(count);
     for (std::size_t i = 0; i < count; ++i) {
       pairs[i].set_key(key(slots_[i], 0));
@@ -34,12 +36,12 @@ class NamedValues::Sorter {
           std::max(count / scratch_share, small_bucket));
       scratch_ = scratch.data();
       scratch_size_ = scratch.size();
-      sort_word(pairs.data(), count, 0, key_bytes);
+      sort_word(pairs.data(), count, 0);
     }
 
     // Slot i is as long as pair i and takes its place once its index is read. Independent
     // loads, where following the permutation's cycles in place waited for one miss after
-    // another (200 against 20 ms at 10^6 names).
+    // another (about 200 against 25 ms at 10^6 names).
     auto* const sorted = reinterpret_cast<unsigned char*>(pairs.data());
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t from = pairs[i].index;
@@ -68,7 +70,8 @@ class NamedValues::Sorter {
   static constexpr std::size_t radix_bytes = 16;
   static constexpr std::size_t small_bucket = 48;
   // The scratch holds an eighth of the pairs: the buckets larger than that, such as the
-  // whole list at first, are distributed in place.
+  // whole list at first, are distributed in place, which cost no measurable time against
+  // a scratch for all (150 to 180 ms either way at 10^6 names) and saves 10 MB.
   static constexpr std::size_t scratch_share = 8;
   static constexpr std::size_t prefetch_distance = 8;
 
@@ -107,27 +110,26 @@ class NamedValues::Sorter {
     });
   }
 
-  // Sorts pairs that agree on their names' bytes before `depth`, by the byte of the key
-  // `left` bytes before the key's end, then by the rest.
-  void sort_word(Pair* first, std::size_t count, std::size_t depth, std::size_t left) {
-    std::array<std::size_t, 256> sizes{};
-    const std::size_t word_start = depth + left - key_bytes;
-    for (; left > 0; --left, ++depth) {
-      if (count <= small_bucket) return compare_sort(first, count, word_start);
-      const unsigned shift = static_cast<unsigned>(8 * (left - 1));
-      sizes.fill(0);
-      for (std::size_t i = 0; i < count; ++i) ++sizes[(first[i].key() >> shift) & 0xFF];
-      if (sizes[(first[0].key() >> shift) & 0xFF] == count) continue;  // one byte for all
+  // Sorts pairs whose names agree before `word_start`, where their keys start.
+  void sort_word(Pair* first, std::size_t count, std::size_t word_start) {
+    if (count <= small_bucket) return compare_sort(first, count, word_start);
+    // One pass finds how many leading bytes all keys share, where a pass per byte counted
+    // one bucket each time (150 against 180 ms at 10^6 names).
+    const std::uint64_t head = first[0].key();
+    std::uint64_t differing = 0;
+    for (std::size_t i = 1; i < count; ++i) differing |= first[i].key() ^ head;
+    if (differing == 0) return next_word(first, count, word_start + key_bytes);
+    const auto known = static_cast<std::size_t>(__builtin_clzll(differing)) / 8;
 
-      distribute(first, count, shift, sizes);
-      std::size_t start = 0;
-      for (std::size_t b = 0; b < 256; ++b) {
-        if (sizes[b] > 1) sort_word(first + start, sizes[b], depth + 1, left - 1);
-        start += sizes[b];
-      }
-      return;
+    const unsigned shift = static_cast<unsigned>(8 * (key_bytes - 1 - known));
+    std::array<std::size_t, 256> sizes{};
+    for (std::size_t i = 0; i < count; ++i) ++sizes[(first[i].key() >> shift) & 0xFF];
+    distribute(first, count, shift, sizes);
+    std::size_t start = 0;
+    for (std::size_t b = 0; b < 256; ++b) {
+      if (sizes[b] > 1) sort_word(first + start, sizes[b], word_start);
+      start += sizes[b];
     }
-    next_word(first, count, depth);
   }
 
   // Orders the pairs by their key's byte at `shift` into buckets of `sizes`: through the
@@ -165,7 +167,8 @@ class NamedValues::Sorter {
     bool one_ended = false;
     for (std::size_t i = 0; i < count; ++i) {
       // The slots and names of a bucket lie far apart: asking for them ahead, the slot
-      // first and its name once the slot has come, lets the misses overlap.
+      // first and its name once the slot has come, lets the misses overlap (the sort
+      // took 280 ms at 10^6 names without).
       if (i + 2 * prefetch_distance < count) {
         __builtin_prefetch(&slots_[first[i + 2 * prefetch_distance].index]);
       }
@@ -182,7 +185,14 @@ class NamedValues::Sorter {
       return compare_sort(first, count, word_start);
     }
     if (past_radix) return compare_sort(first, count, depth);
-    sort_word(first, count, depth, key_bytes);
+    sort_word(first, count, depth);
+  }
+
+  // Beyond what a pair's index can address: the slots compared as they are.
+  void compare_slots() {
+    std::sort(list_.slots_.begin(), list_.slots_.end(), [&](const Slot& a, const Slot& b) {
+      return std::string_view(name_data(a), a.size) < std::string_view(name_data(b), b.size);
+    });
   }
 
   NamedValues& list_;

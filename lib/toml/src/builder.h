@@ -17,23 +17,16 @@
 
 namespace toml::detail {
 
-// How a table came to be (Table::flags_). TOML lets a [header] define a table that a
-// longer header only implied, and lets dotted keys add to tables that dotted keys made;
-// nothing else may be reopened.
-enum TableFlag : std::uint8_t {
-  TableByHeader = 1,  // defined by its own [header] or [[header]]
-  TableImplied = 2,   // created on the way to a longer header
-  TableByDotted = 4,  // created by a dotted key
-};
-
 class Builder {
  public:
-  Builder();
+  // The document borrows `text`, which its plain rows refer to.
+  explicit Builder(std::string_view text);
 
-  Table& root() { return storage_->tables.front(); }
+  Table& root() { return storage_->tables.front().table; }
   Arena& arena() { return storage_->arena; }
-  // Hands the finished document over, without the key indexes: they served the
-  // duplicate checks, and dropping them keeps a large table to its entries alone.
+  // Hands the finished document over, its tables and arrays pointed at their contents,
+  // without the key indexes: they served the duplicate checks, and dropping them keeps a
+  // large table to its entries alone.
   std::unique_ptr<Storage> finish();
 
   static Value string_value(std::string_view text, base::Span span);
@@ -47,6 +40,9 @@ class Builder {
   static void set_end(Value& value, std::uint32_t end) { value.end_ = end; }
   static Table& table_of(const Value& value) { return *value.payload_.table; }
   static void append(const Value& array, const Value& element);
+  // The node of a table or an array: its contents and parse-time state.
+  static TableNode& node_of(Table& table);
+  static ArrayNode& node_of(Array& array);
 
   // Opens the table of a [header]: `key` is its full path.
   base::Result<Table*, ParseError> open_table(std::span<const KeySegment> key, base::Span header);
@@ -84,8 +80,13 @@ class Builder {
   static Value spanned(ValueKind kind, base::Span span);
   Table& new_table(std::uint8_t flags);
   Value table_value(ValueKind kind, Table& table, base::Span span);
-  // The entry of `key` in `table`, or nullptr; fills `probe` for a later add_entry.
-  static Entry* find(Table& table, const KeySegment& key, KeyProbe& probe);
+  // The position of `key` in `table`, or not_found; fills `probe` for a later add_entry.
+  static std::uint32_t find(Table& table, const KeySegment& key, KeyProbe& probe);
+  // The value at a position of `node`. Only a stored entry can hold a table, an array or
+  // anything else that the builder changes later: stored_value is for those.
+  static Value value_at(const TableNode& node, std::uint32_t position);
+  static Value& stored_value(TableNode& node, std::uint32_t position);
+  static Value row_value(const PlainRow& row);
   static void add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
                         const Value& value);
   // Walks the segments of a dotted key but its last (path[first, end)), from `table`;
@@ -95,6 +96,7 @@ class Builder {
   // Walks a header's segments but its last; intermediate tables are created as implied.
   base::Result<Table*, ParseError> walk_header(std::span<const KeySegment> key, base::Span header);
 
+  std::string_view text_;
   std::unique_ptr<Storage> storage_;
 };
 

@@ -13,7 +13,8 @@ constexpr bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && 
 template <class Predicate>
 constexpr std::array<bool, 256> byte_table(Predicate predicate) {
   std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = predicate(static_cast<char>(c));
+  for (int c = 0; c < 256; ++c)
+    table[static_cast<std::size_t>(c)] = predicate(static_cast<char>(c));
   return table;
 }
 

@@ -33,44 +33,29 @@ struct SlotLayout {
   }
 };
 
-// Indexes entries [from, to); returns the first that repeats an indexed key, or not_found.
-// Lookups in a large index miss the cache, so the keys a few entries ahead are hashed and
-// their slots prefetched while the current one is placed.
-std::uint32_t insert_range(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
-                           std::uint32_t from, std::uint32_t to, std::uint64_t seed) {
+// Indexes the node's first `count` entries afresh, all known to be unique, in a new index
+// of `capacity` slots. A large index misses the cache on every slot, so the keys a few
+// entries ahead are hashed and their slots prefetched while the current one is placed.
+void rebuild(TableNode& node, std::uint32_t capacity, std::uint32_t count) {
   constexpr std::uint32_t ahead = 16;
+  PodVector<std::uint32_t>& index = node.index;
+  index.assign_zeroed(capacity);
+  const std::uint64_t seed = table_seed(node);
   const SlotLayout layout(index);
   std::uint64_t hashes[ahead];
   const auto look_ahead = [&](std::uint32_t i) {
-    const std::uint64_t hash = hash_key(entries[i].key(), seed);
+    const std::uint64_t hash = hash_key(node.key(i), seed);
     hashes[i % ahead] = hash;
     __builtin_prefetch(&index[layout.home(hash)], 1);
   };
-  for (std::uint32_t i = from; i < to && i < from + ahead; ++i) look_ahead(i);
-  for (std::uint32_t i = from; i < to; ++i) {
+  for (std::uint32_t i = 0; i < count && i < ahead; ++i) look_ahead(i);
+  for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint64_t hash = hashes[i % ahead];
-    if (to - i > ahead) look_ahead(i + ahead);
-    const std::uint32_t tag = layout.tag(hash);
-    for (std::uint32_t slot = layout.home(hash);; slot = (slot + 1) & layout.mask) {
-      const std::uint32_t stored = index[slot];
-      if (stored == 0) {
-        index[slot] = layout.make(hash, i);
-        break;
-      }
-      if ((stored >> layout.position_bits) == tag &&
-          entries[(stored & layout.mask) - 1].key() == entries[i].key()) {
-        return i;
-      }
-    }
+    if (count - i > ahead) look_ahead(i + ahead);
+    std::uint32_t slot = layout.home(hash);
+    while (index[slot] != 0) slot = (slot + 1) & layout.mask;
+    index[slot] = layout.make(hash, i);
   }
-  return not_found;
-}
-
-// Indexes entries [0, count) afresh, all known to be unique.
-void rebuild(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
-             std::uint32_t capacity, std::uint32_t count, std::uint64_t seed) {
-  index.assign_zeroed(capacity);
-  (void)insert_range(entries, index, 0, count, seed);
 }
 
 // The capacity that keeps the load at most three quarters for `count` entries.
@@ -109,21 +94,22 @@ std::uint64_t hash_key(std::string_view key, std::uint64_t seed) {
   return h ^ (h >> 32);
 }
 
-std::uint32_t find_key(const PodVector<Entry>& entries, const PodVector<std::uint32_t>& index,
-                       std::string_view key, std::uint64_t seed, KeyProbe& probe) {
-  return find_hashed_key(entries, index, key, index.empty() ? 0 : hash_key(key, seed), probe);
+std::uint32_t find_key(const TableNode& node, std::string_view key, KeyProbe& probe) {
+  return find_hashed_key(node, key, node.index.empty() ? 0 : hash_key(key, table_seed(node)),
+                         probe);
 }
 
 void prefetch_slot(const PodVector<std::uint32_t>& index, std::uint64_t hash) {
   if (!index.empty()) __builtin_prefetch(&index[SlotLayout(index).home(hash)], 1);
 }
 
-std::uint32_t find_hashed_key(const PodVector<Entry>& entries,
-                              const PodVector<std::uint32_t>& index, std::string_view key,
-                              std::uint64_t hash, KeyProbe& probe) {
+std::uint32_t find_hashed_key(const TableNode& node, std::string_view key, std::uint64_t hash,
+                              KeyProbe& probe) {
+  const PodVector<std::uint32_t>& index = node.index;
   if (index.empty()) {
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].key() == key) return i;
+    const std::uint32_t count = node.size();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (node.key(i) == key) return i;
     }
     return not_found;
   }
@@ -138,21 +124,21 @@ std::uint32_t find_hashed_key(const PodVector<Entry>& entries,
     }
     if ((stored >> layout.position_bits) != tag) continue;
     const std::uint32_t pos = (stored & layout.mask) - 1;
-    if (entries[pos].key() == key) return pos;
+    if (node.key(pos) == key) return pos;
   }
 }
 
-void index_last_entry(const PodVector<Entry>& entries, PodVector<std::uint32_t>& index,
-                      const KeyProbe& probe, std::uint64_t seed) {
-  const std::uint32_t count = entries.size();
+void index_last_entry(TableNode& node, const KeyProbe& probe) {
+  PodVector<std::uint32_t>& index = node.index;
+  const std::uint32_t count = node.size();
   if (index.empty()) {
     if (count >= min_indexed_entries) {
-      rebuild(entries, index, capacity_for(count, 4 * min_indexed_entries), count, seed);
+      rebuild(node, capacity_for(count, 4 * min_indexed_entries), count);
     }
     return;
   }
   if (std::uint64_t{count} * 4 > std::uint64_t{index.size()} * 3) {
-    rebuild(entries, index, index.size() * 2, count, seed);
+    rebuild(node, index.size() * 2, count);
     return;
   }
   index[probe.free_slot] = SlotLayout(index).make(probe.hash, count - 1);

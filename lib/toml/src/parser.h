@@ -21,7 +21,7 @@ class Parser {
  public:
   // `plain_lines` false reads every line by the general rules, for tests that compare.
   explicit Parser(std::string_view text, bool plain_lines = true)
-      : text_(text), plain_lines_(plain_lines) {}
+      : text_(text), plain_lines_(plain_lines), builder_(text) {}
 
   base::Result<Document, ParseError> parse_document();
 

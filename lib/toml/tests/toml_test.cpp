@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -703,23 +704,24 @@ TEST(Table, FindsKeysInSmallAndLargeTables) {
     text += "\"q\\u0041\" = -1\n";
     const auto document = toml::parse(text);
     ASSERT_TRUE(document) << base::to_string(document.error());
-    const toml::Value* t = document->root().find("t");
-    ASSERT_NE(t, nullptr);
+    const std::optional<toml::Value> t = document->root().find("t");
+    ASSERT_TRUE(t);
     const toml::Table& table = t->as_table();
     EXPECT_EQ(table.size(), static_cast<std::size_t>(count) + 1);
     // A finished table is scanned: a sample of a large one, with its last key, will do.
     std::vector<int> sample;
-    for (int i = 0; i<count; i += count> 100 ? 97 : 1) sample.push_back(i);
+    const int step = count > 100 ? 97 : 1;
+    for (int i = 0; i < count; i += step) sample.push_back(i);
     sample.push_back(count - 1);
     for (const int i : sample) {
-      const toml::Value* v = table.find("k" + std::to_string(i));
-      ASSERT_NE(v, nullptr) << i;
+      const std::optional<toml::Value> v = table.find("k" + std::to_string(i));
+      ASSERT_TRUE(v) << i;
       EXPECT_EQ(v->as_integer(), i);
     }
-    ASSERT_NE(table.find("qA"), nullptr);
+    ASSERT_TRUE(table.find("qA"));
     EXPECT_EQ(table.find("qA")->as_integer(), -1);
-    EXPECT_EQ(table.find("k"), nullptr);
-    EXPECT_EQ(table.find(""), nullptr);
+    EXPECT_FALSE(table.find("k"));
+    EXPECT_FALSE(table.find(""));
     // The last key repeated is caught whether the table is indexed or not.
     const auto twice = toml::parse(text + "k" + std::to_string(count - 1) + " = 0\n");
     ASSERT_FALSE(twice);
@@ -753,7 +755,7 @@ TEST(Document, StaysValidWhenMoved) {
 TEST(ValueDeathTest, WrongKindAborts) {
   const auto document = toml::parse("a = 1");
   ASSERT_TRUE(document);
-  const toml::Value& a = *document->root().find("a");
+  const toml::Value a = *document->root().find("a");
   EXPECT_DEATH((void)a.as_string(), "");
   EXPECT_DEATH((void)a.as_array()[0], "");
 }

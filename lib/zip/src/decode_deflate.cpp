@@ -75,9 +75,10 @@ struct FreeDecompressor {
 };
 
 // From this compressed size on, the entry is first decoded in one call of libdeflate into
-// the room the declared size gave the buffer. On the 10^6-metric entry (10.8 MB of DEFLATE,
-// 27.4 MB of text) that inflates in 32 ms against zlib's 79 ms; on a typical package
-// (under 1 KiB) libdeflate's set-up made the whole run slower, so small entries stream.
+// the room the declared size gave the buffer: on the 10^6-metric entry (10.8 MB of
+// DEFLATE, 27.4 MB of text) the reader's run takes 346 M against 542 M instructions and
+// 0.48 times the CPU time of zlib's stream. Smaller entries stream through zlib: on a
+// typical package (under 1 KiB) the two take the same time within the noise.
 constexpr std::uint64_t whole_buffer_min_input = std::uint64_t{64} * 1024;
 
 // True once the whole entry is decoded and committed. False, with nothing committed, when
@@ -85,8 +86,8 @@ constexpr std::uint64_t whole_buffer_min_input = std::uint64_t{64} * 1024;
 // short, or reading them failed. The streaming decoder then starts over and gives the
 // failure its usual text.
 bool decode_whole(CompressedSource& in, OutputBuffer& out) {
-  // The compressed bytes in a large block: read into 4 KiB pages they cost 2,600 faults
-  // on that entry and ate the gain.
+  // The compressed bytes in a large block: read into a malloc'd buffer they cost 2,676
+  // against 53 page faults for the run on that entry.
   base::LargeBuffer compressed;
   if (!compressed.reserve(static_cast<std::size_t>(in.remaining()))) return false;
   for (;;) {

@@ -45,7 +45,8 @@ base::Result<std::span<char>, base::IoError> OutputBuffer::space() {
   return std::span(bytes_.data() + used, bytes_.capacity() - used);
 }
 
-// libdeflate's CRC-32 runs at 13.5 GB/s on these machines against zlib's 5.7.
+// libdeflate's CRC-32: 346 M against zlib's 444 M instructions for the reader's run on
+// the 10^6-metric entry (27.4 MB).
 void OutputBuffer::commit(std::size_t n) {
   crc32_ = libdeflate_crc32(crc32_, bytes_.data() + bytes_.size(), n);
   bytes_.set_size(bytes_.size() + n);

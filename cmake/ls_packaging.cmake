@@ -7,17 +7,18 @@ set(LS_MAINTAINER "license-summary maintainers <maintainers@example.invalid>" CA
 
 # Dates that end up in files (the man page, the package's time stamps) come from the last
 # commit, so that two builds of one commit are byte-identical. An explicit
-# SOURCE_DATE_EPOCH wins; outside a git checkout the current time is used.
+# SOURCE_DATE_EPOCH wins; without git or outside a checkout the current time is used.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(LS_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 else()
   execute_process(COMMAND git -C "${CMAKE_CURRENT_SOURCE_DIR}" log -1 --format=%ct
                   OUTPUT_VARIABLE LS_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
-                  ERROR_QUIET)
+                  RESULT_VARIABLE git_result ERROR_QUIET)
+  if(NOT git_result EQUAL 0 OR LS_SOURCE_DATE_EPOCH STREQUAL "")
+    string(TIMESTAMP LS_SOURCE_DATE_EPOCH "%s" UTC)
+  endif()
 endif()
-if(LS_SOURCE_DATE_EPOCH)
-  set(ENV{SOURCE_DATE_EPOCH} "${LS_SOURCE_DATE_EPOCH}")
-endif()
+set(ENV{SOURCE_DATE_EPOCH} "${LS_SOURCE_DATE_EPOCH}")
 string(TIMESTAMP LS_RELEASE_DATE "%Y-%m-%d" UTC)
 
 # Debian policy wants the man page and the changelog compressed with `gzip -9n` (no name

@@ -46,17 +46,21 @@ bool same(const cli::ParseOutcome& a, const cli::ParseOutcome& b) {
   return std::get<cli::EarlyExit>(a) == std::get<cli::EarlyExit>(b);
 }
 
-constexpr std::string_view hint_end = " --help for more information.\n";
-constexpr std::string_view help_tail =
-    " -p <license-path>\n"
-    "\n"
-    "Program is able to read signed license packages and print the summary of its parameters\n"
-    "\n"
-    "Options:\n"
-    "  -p, --license-path\n"
-    "                    path to signed license\n"
-    "  --help            display usage information\n"
-    "\n";
+// The text of an early exit around the command name, taken from the walk itself: the
+// outcome for a program named by one control character, cut at that character.
+struct Frame {
+  std::string head, tail;
+};
+
+Frame frame_around_name(std::vector<std::string> args) {
+  args.insert(args.begin(), "\x01");
+  const cli::ParseOutcome outcome = Argv(std::move(args)).walk();
+  const std::string& text = std::get<cli::EarlyExit>(outcome).text;
+  const std::size_t at = text.find('\x01');
+  require(at != std::string::npos && text.find('\x01', at + 1) == std::string::npos,
+          "early exit does not name the program once");
+  return {text.substr(0, at), text.substr(at + 1)};
+}
 
 // Failures met during the walk, as opposed to after it or before it.
 bool ends_walk(std::string_view text) {
@@ -71,12 +75,14 @@ void check_early_exit(const cli::EarlyExit& early, const std::vector<std::string
   require((early.status == 0) == (early.stream == cli::EarlyExit::Stream::Out),
           "status and stream disagree");
   if (early.status == 0) {
-    constexpr std::string_view head = "Usage: ";
-    require(early.text.starts_with(head) && early.text.ends_with(help_tail),
+    // The same frame whatever the name, ending in an empty line; the name comes from argv[0].
+    static const Frame frame = frame_around_name({"--help"});
+    require(frame.tail.ends_with("\n\n"), "help text does not end in an empty line");
+    require(early.text.size() >= frame.head.size() + frame.tail.size() &&
+                early.text.starts_with(frame.head) && early.text.ends_with(frame.tail),
             "help text out of its frame");
-    const std::size_t name_size = early.text.size() - head.size() - help_tail.size();
-    require(early.text.size() >= head.size() + help_tail.size() &&
-                args.front().find(early.text.substr(head.size(), name_size)) != std::string::npos,
+    const std::size_t name_size = early.text.size() - frame.head.size() - frame.tail.size();
+    require(args.front().find(early.text.substr(frame.head.size(), name_size)) != std::string::npos,
             "command name not from argv[0]");
     return;
   }
@@ -92,8 +98,17 @@ void check_early_exit(const cli::EarlyExit& early, const std::vector<std::string
     require(early.text == "No program name, argv is empty\n", "wrong text for an empty argv");
     return;
   }
-  require(early.text.ends_with(hint_end), "usage error without its hint");
-  require(early.text.find("\nRun ") != std::string::npos, "usage error hint is malformed");
+  // The hint is the last line and names the program: the frame of a missing path, from the
+  // line feed before the name on.
+  static const Frame hint = frame_around_name({});
+  const std::string_view hint_head = std::string_view(hint.head).substr(hint.head.rfind('\n'));
+  require(early.text.ends_with(hint.tail), "usage error without its hint");
+  const std::string_view named =
+      std::string_view(early.text).substr(0, early.text.size() - hint.tail.size());
+  const std::size_t name_at = named.rfind(hint_head);
+  require(name_at != std::string_view::npos &&
+              args.front().find(named.substr(name_at + hint_head.size())) != std::string::npos,
+          "usage error hint does not name the program");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/utf8.h"
 #include "fuzz_support.h"
@@ -14,6 +16,7 @@
 #include "license/license_date.h"
 #include "license/record.h"
 #include "license/toml_read_error.h"
+#include "names/named_values.h"
 #include "toml/parse.h"
 #include "uuid/random_source.h"
 #include "uuid/uuid.h"
@@ -76,8 +79,8 @@ void check_date(license::LicenseDate date) {
 }
 
 std::string_view string_at(const toml::Table& root, std::string_view key) {
-  const toml::Value* value = root.find(key);
-  require(value != nullptr && value->kind() == toml::ValueKind::String,
+  const std::optional<toml::Value> value = root.find(key);
+  require(value && value->kind() == toml::ValueKind::String,
           "a text field read from a value that is no string");
   return value->as_string();
 }
@@ -87,18 +90,18 @@ void check_record(const license::LicenseDataSerialized& record, const toml::Tabl
   for (std::string_view name : field_names) {
     const bool optional =
         std::find(optional_fields.begin(), optional_fields.end(), name) != optional_fields.end();
-    require(optional || root.find(name) != nullptr, "required key missing but record read");
+    require(optional || root.find(name).has_value(), "required key missing but record read");
   }
   require(record.user_name == string_at(root, "user_name"), "user_name changed on reading");
   require(record.product_code == string_at(root, "product_code"), "product_code changed");
-  require(record.hid.has_value() == (root.find("hid") != nullptr), "hid presence changed");
+  require(record.hid.has_value() == root.find("hid").has_value(), "hid presence changed");
   require(record.major_release == root.find("major_release")->as_integer(), "release changed");
   require(record.metrics.size() == root.find("metrics")->as_table().size(), "metrics lost");
 
   require(is_canonical_uuid(record.lid), "lid is not a canonical lower-case UUID");
-  const toml::Value* lid = root.find("lid");
+  const std::optional<toml::Value> lid = root.find("lid");
   std::optional<uuid::Uuid> given;
-  if (lid != nullptr && lid->kind() == toml::ValueKind::String) {
+  if (lid && lid->kind() == toml::ValueKind::String) {
     given = uuid::parse_uuid(lid->as_string());
   }
   const std::string want =
@@ -133,6 +136,13 @@ void check_license(license::LicenseDataSerialized record) {
               "metrics not sorted by name");
     }
   }
+  // The same metrics as the record's, each name still with its own limit.
+  std::vector<std::pair<std::string, std::uint32_t>> want, got;
+  for (const names::NamedValue m : kept.metrics) want.emplace_back(ascii_upper(m.name), m.value);
+  for (const auto& [name, limit] : metrics) got.emplace_back(name, limit);
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  require(got == want, "metrics changed in the model");
 }
 
 void check_error(const TomlReadError& error, std::string_view text,

@@ -4,12 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/text_sink.h"
 #include "base/utf8.h"
 #include "fuzz_support.h"
+#include "parser.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -98,13 +102,13 @@ void check_reads_back(const toml::Value& value, std::string_view text) {
   alone.append(text.substr(span.begin, span.end - span.begin));
   auto again = toml::parse(alone);
   require(again.has_value(), "a scalar's bytes do not parse on their own");
-  const toml::Value* read = again->root().find("v");
-  require(read != nullptr && same_scalar(value, *read), "a scalar's bytes read back differently");
+  const std::optional<toml::Value> read = again->root().find("v");
+  require(read && same_scalar(value, *read), "a scalar's bytes read back differently");
 }
 
 void check_document(const toml::Document& document, std::string_view text) {
   // The walk keeps its own stack: headers can nest tables far deeper than the call stack.
-  std::vector<const toml::Value*> pending;
+  std::vector<toml::Value> pending;
   std::size_t read_back_budget = 64;
 
   auto visit_table = [&](const toml::Table& table) {
@@ -112,14 +116,16 @@ void check_document(const toml::Document& document, std::string_view text) {
       const base::Span key = entry.key_span();
       require(within(key, text) && key.begin < key.end, "key span outside the text or empty");
       require(base::is_valid_utf8(entry.key()), "key is not UTF-8");
-      require(table.find(entry.key()) == &entry.value(), "find() misses a key of its own table");
-      pending.push_back(&entry.value());
+      const std::optional<toml::Value> found = table.find(entry.key());
+      require(found && found->span() == entry.value().span(),
+              "find() misses a key of its own table");
+      pending.push_back(entry.value());
     }
   };
   visit_table(document.root());
 
   while (!pending.empty()) {
-    const toml::Value& value = *pending.back();
+    const toml::Value value = pending.back();
     pending.pop_back();
     const base::Span span = value.span();
     require(within(span, text), "value span outside the text");
@@ -134,7 +140,7 @@ void check_document(const toml::Document& document, std::string_view text) {
           require(
               value.kind() == toml::ValueKind::Array || element.kind() == toml::ValueKind::Table,
               "array of tables holds a non-table");
-          pending.push_back(&element);
+          pending.push_back(element);
         }
         break;
       case toml::ValueKind::InlineTable:
@@ -152,11 +158,61 @@ void check_document(const toml::Document& document, std::string_view text) {
   }
 }
 
+// The two documents hold the same keys, values and spans in the same order.
+bool same_document(const toml::Document& a, const toml::Document& b) {
+  // Values are compared in pairs; a table's entries are yielded by value, so their values
+  // are kept here while they wait.
+  std::vector<std::pair<toml::Value, toml::Value>> pending;
+  const auto same_table = [&pending](const toml::Table& x, const toml::Table& y) {
+    if (x.size() != y.size()) return false;
+    for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+      const toml::Entry e = *i;
+      const toml::Entry f = *j;
+      if (e.key() != f.key() || e.key_span() != f.key_span()) return false;
+      pending.emplace_back(e.value(), f.value());
+    }
+    return true;
+  };
+  if (!same_table(a.root(), b.root())) return false;
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x.kind() != y.kind() || x.span() != y.span()) return false;
+    if (is_scalar(x.kind())) {
+      if (!same_scalar(x, y)) return false;
+    } else if (x.kind() == toml::ValueKind::Table || x.kind() == toml::ValueKind::InlineTable) {
+      if (!same_table(x.as_table(), y.as_table())) return false;
+    } else {
+      const toml::Array& xs = x.as_array();
+      const toml::Array& ys = y.as_array();
+      if (xs.size() != ys.size()) return false;
+      for (std::size_t i = 0; i < xs.size(); ++i) pending.emplace_back(xs[i], ys[i]);
+    }
+  }
+  return true;
+}
+
+// The reader's shortcut for plain lines reads every text as its general rules do.
+void check_against_general_rules(const base::Result<toml::Document, toml::ParseError>& parsed,
+                                 std::string_view text) {
+  toml::detail::Parser general_parser(text, false);
+  const auto general = general_parser.parse_document();
+  require(parsed.has_value() == general.has_value(), "the shortcut and the general rules disagree");
+  if (parsed) {
+    require(same_document(*parsed, *general), "the shortcut read another document");
+  } else {
+    require(parsed.error().span() == general.error().span() &&
+                base::to_string(parsed.error()) == base::to_string(general.error()),
+            "the shortcut reported another error");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::as_text(data, size);
   auto parsed = toml::parse(text);
+  check_against_general_rules(parsed, text);
   if (parsed) {
     // TOML documents are UTF-8; a reader that accepts other bytes hides broken input.
     require(base::is_valid_utf8(text), "a text that is not UTF-8 parsed");

@@ -15,7 +15,6 @@ lld
 make
 pkg-config
 zlib1g-dev
-libdeflate-dev
 libbz2-dev
 libzstd-dev
 libdeflate-dev

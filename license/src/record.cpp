@@ -129,8 +129,7 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::Lar
   const std::string_view text = metrics.source();
   auto document = toml::parse(text);
   if (!document) {
-    const toml::ParseError& error = document.error();
-    return Failure(TomlReadError::syntax(base::to_string(error), error.span(), text));
+    return Failure(TomlReadError::syntax(std::move(document).error(), text));
   }
 
   RecordWalk walk(text, std::move(metrics));

@@ -11,96 +11,111 @@ namespace {
 
 using Sunk = base::Result<void, base::OsError>;
 
-std::string backquoted(std::string_view name) {
-  std::string text;
-  text.reserve(name.size() + 2);
-  text += '`';
-  text += name;
-  text += '`';
-  return text;
-}
-
-std::string expected_field_list() {
-  std::string text = "one of ";
-  for (std::size_t i = 0; i < record_field_names.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += backquoted(record_field_names[i]);
+// The expectation of the unknown-field message: "one of `hid`, `system_uuid`, ...".
+class FieldList {
+ public:
+  Sunk render(base::TextSink& sink) const {
+    if (auto r = sink.write("one of "); !r) return r;
+    for (std::size_t i = 0; i < record_field_names.size(); ++i) {
+      if (auto r = base::write_parts(sink, i > 0 ? ", " : "", "`", record_field_names[i], "`");
+          !r) {
+        return r;
+      }
+    }
+    return {};
   }
-  return text;
-}
-
-Sunk render_pair(base::TextSink& sink, std::string_view lead, const ValueDescription& found,
-                 std::string_view expected) {
-  if (auto r = sink.write(lead); !r) return r;
-  if (auto r = found.render(sink); !r) return r;
-  if (auto r = sink.write(", expected "); !r) return r;
-  return sink.write(expected);
-}
+};
 
 }  // namespace
 
-TomlReadError TomlReadError::syntax(std::string message, std::optional<base::Span> span,
-                                    std::string_view text) {
-  return TomlReadError(Kind::Syntax, std::move(message), span, text);
+TomlReadError::Position TomlReadError::position_in(std::string_view text, base::Span span) {
+  const ErrorPosition where = locate_error(text, span);
+  return {span, where.line, where.column, where.carets, std::string(where.line_text)};
+}
+
+TomlReadError TomlReadError::syntax(toml::ParseError cause, std::string_view text) {
+  const base::Span span = cause.span();
+  return TomlReadError(std::move(cause), position_in(text, span));
 }
 
 TomlReadError TomlReadError::missing_field(std::string_view field, std::string_view text) {
-  return TomlReadError(Kind::MissingField, std::string(field), base::Span{0, 0}, text);
+  return TomlReadError(MissingField{field}, position_in(text, {0, 0}));
 }
 
 TomlReadError TomlReadError::unknown_field(std::string key, base::Span span,
                                            std::string_view text) {
-  return TomlReadError(Kind::UnknownField, std::move(key), span, text);
+  return TomlReadError(UnknownField{std::move(key)}, position_in(text, span));
 }
 
 TomlReadError TomlReadError::invalid_type(ValueDescription found, std::string_view expected,
                                           base::Span span, std::string_view text) {
-  TomlReadError error(Kind::InvalidType, std::move(found), span, text);
-  error.expected_ = expected;
-  return error;
+  return TomlReadError(InvalidType{std::move(found), expected}, position_in(text, span));
 }
 
 TomlReadError TomlReadError::invalid_value(ValueDescription found, std::string_view expected,
                                            base::Span span, std::string_view text) {
-  TomlReadError error(Kind::InvalidValue, std::move(found), span, text);
-  error.expected_ = expected;
-  return error;
+  return TomlReadError(InvalidValue{std::move(found), expected}, position_in(text, span));
 }
 
 TomlReadError TomlReadError::no_matching_variant(base::Span span, std::string_view text) {
-  return TomlReadError(Kind::NoMatchingVariant, std::monostate(), span, text);
+  return TomlReadError(NoMatchingVariant{}, position_in(text, span));
 }
 
 TomlReadError TomlReadError::invalid_date(base::Span span, std::string_view text) {
-  return TomlReadError(Kind::InvalidDate, std::monostate(), span, text);
+  return TomlReadError(InvalidDate{}, position_in(text, span));
 }
 
 TomlReadError TomlReadError::invalid_digital_value(base::Span span, std::string_view text) {
-  return TomlReadError(Kind::InvalidDigitalValue, std::monostate(), span, text);
+  return TomlReadError(InvalidDigitalValue{}, position_in(text, span));
 }
 
 TomlReadError TomlReadError::date_text(date::DateReadError cause, base::Span span,
                                        std::string_view text) {
-  return TomlReadError(Kind::DateText, cause, span, text);
+  return TomlReadError(cause, position_in(text, span));
 }
 
 TomlReadError TomlReadError::id_generation(base::OsError cause) {
-  return TomlReadError(Kind::IdGeneration, cause, std::nullopt, "");
+  return TomlReadError(cause, std::nullopt);
+}
+
+TomlReadError::Kind TomlReadError::kind() const {
+  struct KindOf {
+    Kind operator()(const toml::ParseError&) const { return Kind::Syntax; }
+    Kind operator()(const MissingField&) const { return Kind::MissingField; }
+    Kind operator()(const UnknownField&) const { return Kind::UnknownField; }
+    Kind operator()(const InvalidType&) const { return Kind::InvalidType; }
+    Kind operator()(const InvalidValue&) const { return Kind::InvalidValue; }
+    Kind operator()(const NoMatchingVariant&) const { return Kind::NoMatchingVariant; }
+    Kind operator()(const InvalidDate&) const { return Kind::InvalidDate; }
+    Kind operator()(const InvalidDigitalValue&) const { return Kind::InvalidDigitalValue; }
+    Kind operator()(const date::DateReadError&) const { return Kind::DateText; }
+    Kind operator()(const base::OsError&) const { return Kind::IdGeneration; }
+  };
+  return std::visit(KindOf{}, cause_);
+}
+
+std::optional<base::Span> TomlReadError::span() const {
+  if (!position_) return std::nullopt;
+  return position_->span;
 }
 
 Sunk TomlReadError::render_message(base::TextSink& sink) const {
-  switch (kind_) {
+  switch (kind()) {
     case Kind::Syntax:
-      return sink.write(std::get<std::string>(cause_));
+      return std::get<toml::ParseError>(cause_).render(sink);
     case Kind::MissingField:
-      return sink.write("missing field " + backquoted(std::get<std::string>(cause_)));
+      return base::write_parts(sink, "missing field `", std::get<MissingField>(cause_).field, "`");
     case Kind::UnknownField:
-      return sink.write("unknown field " + backquoted(std::get<std::string>(cause_)) +
-                        ", expected " + expected_field_list());
-    case Kind::InvalidType:
-      return render_pair(sink, "invalid type: ", std::get<ValueDescription>(cause_), expected_);
-    case Kind::InvalidValue:
-      return render_pair(sink, "invalid value: ", std::get<ValueDescription>(cause_), expected_);
+      return base::write_parts(sink, "unknown field `", std::get<UnknownField>(cause_).key,
+                               "`, expected ", FieldList{});
+    case Kind::InvalidType: {
+      const auto& c = std::get<InvalidType>(cause_);
+      return base::write_parts(sink, "invalid type: ", c.found, ", expected ", c.expected);
+    }
+    case Kind::InvalidValue: {
+      const auto& c = std::get<InvalidValue>(cause_);
+      return base::write_parts(sink, "invalid value: ", c.found, ", expected ", c.expected);
+    }
     case Kind::NoMatchingVariant:
       return sink.write("data did not match any variant of untagged enum DesResult");
     case Kind::InvalidDate:
@@ -110,28 +125,24 @@ Sunk TomlReadError::render_message(base::TextSink& sink) const {
     case Kind::DateText:
       return std::get<date::DateReadError>(cause_).render(sink);
     case Kind::IdGeneration:
-      if (auto r = sink.write("failed to generate a license id: "); !r) return r;
-      return std::get<base::OsError>(cause_).render(sink);
+      return base::write_parts(
+          sink, "failed to generate a license id: ", std::get<base::OsError>(cause_));
   }
   return {};
 }
 
 Sunk TomlReadError::render(base::TextSink& sink) const {
-  if (span_) {
-    const ErrorPosition where = locate_error(text_, *span_);
-    const std::string line = std::to_string(where.line);
+  if (position_) {
+    const Position& p = *position_;
+    const std::string line = std::to_string(p.line);
     const std::string gutter(line.size() + 1, ' ');
-    std::string head =
-        "TOML parse error at line " + line + ", column " + std::to_string(where.column) + "\n";
-    head += gutter + "|\n";
-    head += line + " | ";
-    head += where.line_text;
-    head += '\n';
-    head += gutter + "|";
-    head.append(where.column, ' ');
-    head.append(where.carets, '^');
-    head += '\n';
-    if (auto r = sink.write(head); !r) return r;
+    if (auto r = base::write_parts(sink, "TOML parse error at line ", line, ", column ",
+                                   std::to_string(p.column), "\n", gutter, "|\n", line, " | ",
+                                   p.line_text, "\n", gutter, "|", std::string(p.column, ' '),
+                                   std::string(p.carets, '^'), "\n");
+        !r) {
+      return r;
+    }
   }
   if (auto r = render_message(sink); !r) return r;
   return sink.write("\n");

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "base/text_sink.h"
-#include "base/utf8.h"
 #include "base/unicode_properties.h"
+#include "base/utf8.h"
 
 namespace license {
 namespace {
@@ -94,8 +94,7 @@ std::string plain_decimal(double value) {
   // the fixed form would spell out the exact binary value of a large whole number.
   char buffer[scientific_buffer_size];
   const char* const end =
-      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::scientific)
-          .ptr;
+      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::scientific).ptr;
   const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = text.find('e');
   const bool negative = text.front() == '-';
@@ -124,32 +123,31 @@ std::string plain_decimal(double value) {
 }
 
 ValueDescription::Kind ValueDescription::kind() const {
-  switch (value_.index()) {
-    case 0:
-      return Kind::String;
-    case 1:
-      return Kind::Integer;
-    case 2:
-      return Kind::Float;
-    case 3:
-      return Kind::Boolean;
-    default:
-      return std::get<Kind>(value_);
-  }
+  struct KindOf {
+    Kind operator()(const std::string&) const { return Kind::String; }
+    Kind operator()(const std::int64_t&) const { return Kind::Integer; }
+    Kind operator()(const double&) const { return Kind::Float; }
+    Kind operator()(const bool&) const { return Kind::Boolean; }
+    Kind operator()(const Kind& kind) const { return kind; }
+  };
+  return std::visit(KindOf{}, value_);
 }
 
 base::Result<void, base::OsError> ValueDescription::render(base::TextSink& sink) const {
-  std::string text(prefix(kind()));
+  const std::string_view lead = prefix(kind());
   if (const auto* s = std::get_if<std::string>(&value_)) {
-    text += quote_text(*s);
-  } else if (const auto* i = std::get_if<std::int64_t>(&value_)) {
-    text += '`' + std::to_string(*i) + '`';
-  } else if (const auto* f = std::get_if<double>(&value_)) {
-    text += '`' + plain_decimal(*f) + '`';
-  } else if (const auto* b = std::get_if<bool>(&value_)) {
-    text += *b ? "`true`" : "`false`";
+    return base::write_parts(sink, lead, quote_text(*s));
   }
-  return sink.write(text);
+  if (const auto* i = std::get_if<std::int64_t>(&value_)) {
+    return base::write_parts(sink, lead, "`", std::to_string(*i), "`");
+  }
+  if (const auto* f = std::get_if<double>(&value_)) {
+    return base::write_parts(sink, lead, "`", plain_decimal(*f), "`");
+  }
+  if (const auto* b = std::get_if<bool>(&value_)) {
+    return base::write_parts(sink, lead, *b ? "`true`" : "`false`");
+  }
+  return sink.write(lead);
 }
 
 }  // namespace license

@@ -10,9 +10,9 @@
 #include "base/result.h"
 #include "license/license_date.h"
 #include "license/license_metric.h"
-#include "names/named_values.h"
 #include "license/toml_read_error.h"
 #include "license/value_description.h"
+#include "names/named_values.h"
 #include "toml/document.h"
 #include "uuid/uuid.h"
 
@@ -40,7 +40,8 @@ class ValueRules {
                                                        bool unlimited_allowed) const;
   // A table of metric limits, appended to `list` in the order of its entries. Names that
   // are written as they read stay byte ranges of the text when it is the list's source.
-  base::Result<void, TomlReadError> metrics(const toml::Value& value, names::NamedValues& list) const;
+  base::Result<void, TomlReadError> metrics(const toml::Value& value,
+                                            names::NamedValues& list) const;
   // An integer from 0 to 4294967295 or the float +inf (unlimited).
   base::Result<std::uint32_t, TomlReadError> limit(const toml::Value& value) const;
 

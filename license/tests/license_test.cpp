@@ -19,6 +19,7 @@
 #include "license/toml_read_error.h"
 #include "license/value_description.h"
 #include "names/named_values.h"
+#include "toml/parse_error.h"
 
 namespace {
 
@@ -252,15 +253,21 @@ TEST(TomlReadError, RendersMessageAndPosition) {
        "  |                 ^^^^^^^^^^^^^^^^^^^^^\n"
        "trailing input\n"},
       {"syntax error with several lines",
-       license::TomlReadError::syntax("invalid string\nexpected `\"`", base::Span{6, 6},
-                                      "lid = \"abc"),
+       license::TomlReadError::syntax(
+           toml::ParseError::syntax(toml::Construct::String, {toml::Expected::Quote},
+                                    toml::Reason::None, {6, 6}),
+           "lid = \"abc"),
        "TOML parse error at line 1, column 7\n"
        "  |\n"
        "1 | lid = \"abc\n"
        "  |       ^\n"
        "invalid string\nexpected `\"`\n"},
-      {"syntax error without a position",
-       license::TomlReadError::syntax("recursion limit exceeded", std::nullopt, "x"),
+      {"reader error past the end of the text",
+       license::TomlReadError::syntax(toml::ParseError::recursion_limit({3, 3}), "a=["),
+       "TOML parse error at line 1, column 4\n"
+       "  |\n"
+       "1 | a=[\n"
+       "  |    ^\n"
        "recursion limit exceeded\n"},
       {"id generation failure", license::TomlReadError::id_generation(base::OsError(ENOSYS)),
        "failed to generate a license id: Function not implemented (os error 38)\n"},

@@ -367,10 +367,10 @@ TEST(ReadLicenseRecord, AcceptedValues) {
       {"metric limits", "[metrics]\na = 0\nb = 4294967294\nc = 4294967295\nd = inf\ne = +inf\n",
        [&](const auto& r) {
          const names::NamedValues want = {{"a", 0},
-                                           {"b", 4294967294U},
-                                           {"c", 4294967295U},
-                                           {"d", 4294967295U},
-                                           {"e", 4294967295U}};
+                                          {"b", 4294967294U},
+                                          {"c", 4294967295U},
+                                          {"d", 4294967295U},
+                                          {"e", 4294967295U}};
          EXPECT_EQ(r.metrics, want);
        }},
       {"empty metrics", "[metrics]\n", [&](const auto& r) { EXPECT_TRUE(r.metrics.empty()); }},

@@ -1,6 +1,5 @@
 #include "summary.h"
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -14,22 +13,9 @@ namespace {
 
 constexpr std::uint32_t unlimited_limit = std::numeric_limits<std::uint32_t>::max();
 
-// Decimal digits of a 32-bit number, in a buffer that lives as long as the object.
-class Decimal {
- public:
-  explicit Decimal(std::uint32_t n) {
-    end_ = std::to_chars(digits_, digits_ + sizeof digits_, n).ptr;
-  }
-  std::string_view view() const { return {digits_, static_cast<std::size_t>(end_ - digits_)}; }
-
- private:
-  char digits_[10];
-  char* end_;
-};
-
 void field(base::LineWriter& out, std::string_view key, std::string_view value) {
   const std::string label = i18n::lookup_message(key);
-  out.line({label, ": ", value});
+  out.line(label, ": ", value);
 }
 
 void date_field(base::LineWriter& out, std::string_view key, license::LicenseDate date) {
@@ -56,17 +42,16 @@ void print_license_summary(const license::LicenseData& data, base::LineWriter& o
   field(out, "bargain_code_field", data.bargain_code());
   {
     const std::string label = i18n::lookup_message("major_release_field");
-    out.line({label, ": ", Decimal(data.major_release()).view(), ".",
-              Decimal(data.minor_release()).view()});
+    out.line(label, ": ", data.major_release(), ".", data.minor_release());
   }
   field(out, "edition_field", data.edition());
   field(out, "license_type_field", data.license_type());
-  out.line({i18n::lookup_message("license_metrics_list_field")});
+  out.line(i18n::lookup_message("license_metrics_list_field"));
   for (const auto& [name, limit] : data.metric_list()) {
     if (limit == unlimited_limit) {
-      out.line({"\t", name, ": ", "UNLIMITED"});
+      out.line("\t", name, ": ", "UNLIMITED");
     } else {
-      out.line({"\t", name, ": ", Decimal(limit).view()});
+      out.line("\t", name, ": ", limit);
     }
   }
   field(out, "license_product_type_field", data.product_type());

@@ -177,6 +177,26 @@ TEST(FailedOutputProcess, IsReportedOnStandardError) {
   EXPECT_EQ(contents_of(limited).size(), file_size_limit);
 }
 
+// The environment is read as getenv reads it: of a name defined twice, the first value.
+TEST(LocaleProcess, AVariableDefinedTwiceKeepsItsFirstValue) {
+  const struct {
+    std::vector<std::string> env;
+    std::string first_line;
+  } cases[] = {
+      {{"LANG=ru_RU.UTF-8", "LANG=en_US.UTF-8"},
+       "Идентификатор лицензии: 7c9e6679-7425-40de-944b-e07fc1f90ae7\n"},
+      {{"LANG=en_US.UTF-8", "LANG=ru_RU.UTF-8"},
+       "License ID: 7c9e6679-7425-40de-944b-e07fc1f90ae7\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env.front());
+    const e2e::ProcessResult r =
+        e2e::run_process(binary, {"license-summary", "-p", fixtures + "/full.zip"}, c.env);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), c.first_line);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
 TEST(CommandLineProcess, EmptyArgumentVector) {
   const e2e::ProcessResult r = e2e::run_process(binary, {}, english);
   EXPECT_EQ(r.out, "");

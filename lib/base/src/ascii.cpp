@@ -20,8 +20,8 @@ std::uint64_t lower_case_bits(std::uint64_t word) {
 
 }  // namespace
 
-// Eight bytes a step without a branch per byte: 1.1 against 3.2 ms for the 10^6 names of
-// metrics-1e6 (12 MB), best of 10.
+// Eight bytes a step without a branch per byte: 17 against 30 ms for the 10^6 names of
+// metrics-1e6 (bench/license sort_names, best of 5).
 void to_ascii_upper(char* text, std::size_t size) noexcept {
   std::size_t i = 0;
   for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {

@@ -1,26 +1,41 @@
 #include "base/line_writer.h"
 
+#include <algorithm>
+
 #include "base/fd_sink.h"
 
 namespace base {
 
-// The buffer grows with the lines instead of being reserved up front: a short summary
-// then touches one page of memory, and a long one reaches its chunk size after a few
-// doublings and keeps that capacity.
 LineWriter::LineWriter(int fd, std::size_t chunk_size) : fd_(fd), chunk_size_(chunk_size) {}
 
-void LineWriter::line(std::initializer_list<std::string_view> parts) {
-  if (failure_) return;
-  for (std::string_view part : parts) buffer_.append(part);
-  buffer_ += '\n';
-  if (buffer_.size() >= chunk_size_) write_buffer();
+// The buffer grows with the lines instead of being reserved up front: a short summary
+// then touches one page of memory, and a long one reaches its chunk size after a few
+// doublings and keeps that capacity. Its bytes are not zeroed: each is written before
+// it is read.
+char* LineWriter::room_for_line(std::size_t size) {
+  if (capacity_ - size_ < size) {
+    constexpr std::size_t smallest = 256;
+    const std::size_t capacity = std::max({size_ + size, 2 * capacity_, smallest});
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ != 0) std::memcpy(grown.get(), buffer_.get(), size_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  return buffer_.get() + size_;
+}
+
+void LineWriter::end_line(const char* end) {
+  size_ = static_cast<std::size_t>(end - buffer_.get());
+  if (size_ >= chunk_size_) write_buffer();
 }
 
 void LineWriter::write_buffer() {
-  if (!failure_ && !buffer_.empty()) {
-    if (auto written = write_all(fd_, buffer_); !written) failure_ = written.error();
+  if (!failure_ && size_ != 0) {
+    if (auto written = write_all(fd_, {buffer_.get(), size_}); !written) {
+      failure_ = written.error();
+    }
   }
-  buffer_.clear();
+  size_ = 0;
 }
 
 Result<void, OsError> LineWriter::flush() {

@@ -197,20 +197,22 @@ TEST(LineWriter, WritesWholeLinesAndKeepsTheFirstFailure) {
   {
     base::UniqueFd write_end(fds[1]);
     base::LineWriter writer(write_end.get(), 8);
-    writer.line({"label", ": ", "value"});
-    writer.line({});
-    writer.line({"\t", "NAME", ": ", "16"});
+    writer.line("label", ": ", "value");
+    writer.line();
+    writer.line("\t", "NAME", ": ", std::uint32_t{16});
+    writer.line(std::uint32_t{0}, ".", std::uint32_t{4294967295});
     ASSERT_TRUE(writer.flush());
   }
   char buffer[64];
   const ssize_t n = read(read_end.get(), buffer, sizeof buffer);
-  EXPECT_EQ(std::string_view(buffer, static_cast<std::size_t>(n)), "label: value\n\n\tNAME: 16\n");
+  EXPECT_EQ(std::string_view(buffer, static_cast<std::size_t>(n)),
+            "label: value\n\n\tNAME: 16\n0.4294967295\n");
 
   base::UniqueFd full(open("/dev/full", O_WRONLY | O_CLOEXEC));
   ASSERT_TRUE(full);
   base::LineWriter writer(full.get(), 4);
-  writer.line({"first line"});
-  writer.line({"second line"});
+  writer.line("first line");
+  writer.line("second line");
   const auto flushed = writer.flush();
   ASSERT_FALSE(flushed);
   EXPECT_EQ(flushed.error().number(), ENOSPC);

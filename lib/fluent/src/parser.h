@@ -42,6 +42,7 @@ class Parser {
 
   // Patterns.
   std::optional<Pattern> pattern();
+  std::optional<Pattern> single_line_text();
   bool inline_text(std::vector<RawElement>& out);
   bool block_text(std::vector<RawElement>& out);
   bool block_placeable(std::vector<RawElement>& out);

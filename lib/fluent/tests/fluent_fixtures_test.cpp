@@ -168,8 +168,8 @@ TEST(FluentFixtures, SuiteIsPresent) {
   if (!fixture_names().empty()) return;
   // A lone clone has no fixtures beside it; CI always has them, so there it is a failure.
   const char* ci = std::getenv("CI");
-  ASSERT_TRUE(ci == nullptr || *ci == '\0') << "no .ftl fixtures in " << fixtures_dir()
-                                             << " (CI is set)";
+  ASSERT_TRUE(ci == nullptr || *ci == '\0')
+      << "no .ftl fixtures in " << fixtures_dir() << " (CI is set)";
   GTEST_SKIP() << "no .ftl fixtures in " << fixtures_dir()
                << "; set the CMake variable LS_FLUENT_FIXTURES_DIR to the fixtures' project folder";
 }

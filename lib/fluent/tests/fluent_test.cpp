@@ -177,6 +177,44 @@ TEST(Bundle, FormatsPatterns) {
   }
 }
 
+// A value on one line ends at the line end only when no later line continues it: an
+// indented line, a placeable or an attribute, also after blank lines, belongs to it.
+TEST(ParseResource, AOneLineValueEndsWhereNothingContinuesIt) {
+  struct Case {
+    std::string_view name, source, want;
+    std::size_t attributes;
+  };
+  const Case cases[] = {
+      {"next entry", "a = one\nb = two\n", "one", 0},
+      {"end of text", "a = one", "one", 0},
+      {"trailing blanks", "a = one   \nb = two\n", "one", 0},
+      {"CRLF", "a = one\r\nb = two\r\n", "one", 0},
+      {"lone CR is text", "a = one\rtwo\n", "one\rtwo", 0},
+      {"tab is text", "a = one\ttwo\n", "one\ttwo", 0},
+      {"blank line then entry", "a = one\n\nb = two\n", "one", 0},
+      {"blank line of spaces then end", "a = one\n   \n", "one", 0},
+      {"spaces at the end of the text", "a = one\n   ", "one", 0},
+      {"placeable on the line", "a = one {\"x\"}\n", "one x", 0},
+      {"indented line", "a = one\n  two\n", "one\ntwo", 0},
+      {"indented line, CRLF", "a = one\r\n  two\r\n", "one\ntwo", 0},
+      {"indented line after a blank line", "a = one\n\n  two\n", "one\n\ntwo", 0},
+      {"placeable on the next line", "a = one\n{\"x\"}\n", "one\nx", 0},
+      {"placeable after a blank line", "a = one\n\n  {\"x\"}\n", "one\n\nx", 0},
+      {"attribute", "a = one\n.b = B\n", "one", 1},
+      {"indented attribute after a blank line", "a = one\n\n   .b = B\n", "one", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fluent::Bundle bundle = bundle_of(c.source);
+    const fluent::Message* message = bundle.get_message("a");
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(message->value);
+    std::vector<fluent::FormatError> errors;
+    EXPECT_EQ(bundle.format_pattern(*message->value, nullptr, errors), c.want);
+    EXPECT_EQ(message->attributes.size(), c.attributes);
+  }
+}
+
 TEST(Bundle, IsolationMarksAroundPlaceablesWhenOn) {
   fluent::Bundle bundle({"en"});
   ASSERT_TRUE(bundle.add_resource(fluent::parse_resource("a = x {$v} y\nb = {$v}\n").resource));

@@ -1,5 +1,3 @@
-#include "names/named_values.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "base/large_memory.h"
+#include "names/named_values.h"
 
 namespace {
 
@@ -61,7 +60,8 @@ std::vector<std::string> generated_names(std::size_t count, std::string_view ste
   for (std::size_t i = 0; i < count; ++i) {
     std::string name(stem);
     const std::uint32_t size = min_size + random.below(spread);
-    while (name.size() < size) name += alphabet[random.below(static_cast<std::uint32_t>(alphabet.size()))];
+    while (name.size() < size)
+      name += alphabet[random.below(static_cast<std::uint32_t>(alphabet.size()))];
     out.push_back(std::move(name));
   }
   return out;
@@ -70,7 +70,10 @@ std::vector<std::string> generated_names(std::size_t count, std::string_view ste
 // The sort against std::sort of the same names as strings (which compare bytes as
 // unsigned): the names must come out in the same order, each with its own value.
 TEST(NamedValues, SortByNameAgreesWithStringSort) {
-  const std::string_view bytes{"\0\x01" "aAzZ_-09\x7F\x80\xBF\xC0\xFF", 15};
+  const std::string_view bytes{
+      "\0\x01"
+      "aAzZ_-09\x7F\x80\xBF\xC0\xFF",
+      15};
   struct Case {
     const char* name;
     std::vector<std::string> names;

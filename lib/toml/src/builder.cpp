@@ -1,6 +1,8 @@
 #include "builder.h"
 
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,39 +32,47 @@ base::Unexpected<ParseError> not_a_table(std::span<const KeySegment> key, ValueK
       texts_of(key), found, {key.back().begin, key.back().end}));
 }
 
-}  // namespace
+// A table or an array is the first member of its node, so one's address is the other's.
+static_assert(std::is_standard_layout_v<TableNode> && offsetof(TableNode, table) == 0);
+static_assert(std::is_standard_layout_v<ArrayNode> && offsetof(ArrayNode, array) == 0);
 
-Builder::Builder() : storage_(std::make_unique<Storage>()) { storage_->tables.emplace_back(); }
-
-std::unique_ptr<Storage> Builder::finish() {
-  for (Table& table : storage_->tables) table.index_ = {};
-  return std::move(storage_);
+bool fits_a_row(const KeySegment& key, const Value& value) {
+  constexpr std::uint32_t limit = UINT8_MAX;
+  const base::Span span = value.span();
+  const bool scalar = value.kind() == ValueKind::Integer || value.kind() == ValueKind::Float ||
+                      value.kind() == ValueKind::Boolean;
+  return scalar && key.form == KeyBare && key.end - key.begin <= limit && span.begin >= key.end &&
+         span.begin - key.end <= limit && span.end - span.begin <= limit;
 }
 
-Value Builder::spanned(ValueKind kind, base::Span span) {
-  Value v;
-  v.kind_ = kind;
-  v.begin_ = offset(span.begin);
-  v.end_ = offset(span.end);
-  return v;
+}  // namespace
+
+Builder::Builder(std::string_view text) : text_(text), storage_(std::make_unique<Storage>()) {
+  storage_->tables.emplace_back().table.text_ = text_.data();
+}
+
+TableNode& Builder::node_of(Table& table) { return *reinterpret_cast<TableNode*>(&table); }
+
+ArrayNode& Builder::node_of(Array& array) { return *reinterpret_cast<ArrayNode*>(&array); }
+
+std::unique_ptr<Storage> Builder::finish() {
+  for (TableNode& node : storage_->tables) {
+    node.index = {};
+    node.table.rows_ = node.rows.data();
+    node.table.entries_ = node.entries.empty() ? nullptr : node.entries.data();
+    node.table.size_ = node.size();
+  }
+  for (ArrayNode& node : storage_->arrays) {
+    node.array.values_ = node.values.data();
+    node.array.size_ = node.values.size();
+  }
+  return std::move(storage_);
 }
 
 Value Builder::string_value(std::string_view text, base::Span span) {
   Value v = spanned(ValueKind::String, span);
   v.aux_ = offset(text.size());
   v.payload_.string = text.data();
-  return v;
-}
-
-Value Builder::integer_value(std::int64_t number, base::Span span) {
-  Value v = spanned(ValueKind::Integer, span);
-  v.payload_.integer = number;
-  return v;
-}
-
-Value Builder::float_value(double number, base::Span span) {
-  Value v = spanned(ValueKind::Float, span);
-  v.payload_.floating = number;
   return v;
 }
 
@@ -85,18 +95,19 @@ Value Builder::inline_table_value(std::uint32_t begin) {
 
 Value Builder::array_value(std::uint32_t begin) {
   Value v = spanned(ValueKind::Array, {begin, begin});
-  v.payload_.array = &storage_->arrays.emplace_back();
+  v.payload_.array = &storage_->arrays.emplace_back().array;
   return v;
 }
 
 void Builder::append(const Value& array, const Value& element) {
-  array.payload_.array->values_.push_back(element);
+  node_of(*array.payload_.array).values.push_back(element);
 }
 
 Table& Builder::new_table(std::uint8_t flags) {
-  Table& table = storage_->tables.emplace_back();
-  table.flags_ = flags;
-  return table;
+  TableNode& node = storage_->tables.emplace_back();
+  node.table.text_ = text_.data();
+  node.flags = flags;
+  return node.table;
 }
 
 Value Builder::table_value(ValueKind kind, Table& table, base::Span span) {
@@ -105,24 +116,51 @@ Value Builder::table_value(ValueKind kind, Table& table, base::Span span) {
   return v;
 }
 
-Entry* Builder::find(Table& table, const KeySegment& key, KeyProbe& probe) {
-  const std::uint32_t pos =
-      find_key(table.entries_, table.index_, key.text, table_seed(table), probe);
-  return pos == not_found ? nullptr : &table.entries_[pos];
+std::uint32_t Builder::find(Table& table, const KeySegment& key, KeyProbe& probe) {
+  return find_key(node_of(table), key.text, probe);
+}
+
+Value Builder::value_at(const TableNode& node, std::uint32_t position) {
+  if (!node.entries.empty()) return node.entries[position].value;
+  return row_value(node.rows[position]);
+}
+
+Value Builder::row_value(const PlainRow& row) {
+  const std::uint32_t begin = row.key_begin + row.key_size + row.value_gap;
+  Value value = spanned(row.kind, {begin, begin + row.value_size});
+  std::memcpy(&value.payload_, &row.payload, sizeof row.payload);
+  return value;
+}
+
+Value& Builder::stored_value(TableNode& node, std::uint32_t position) {
+  return node.entries[position].value;
 }
 
 void Builder::add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
                         const Value& value) {
-  Entry entry;
-  entry.key_ = key.text.data();
-  entry.key_size_ = offset(key.text.size());
-  entry.key_begin_ = key.begin;
-  entry.value_ = value;
-  entry.value_.key_form_ = key.form;
-  table.entries_.push_back(entry);
-  if (!table.index_.empty() || table.entries_.size() >= min_indexed_entries) {
-    index_last_entry(table.entries_, table.index_, probe, table_seed(table));
+  TableNode& node = node_of(table);
+  if (node.entries.empty() && fits_a_row(key, value)) {
+    PlainRow row{};
+    row.key_begin = key.begin;
+    row.key_size = static_cast<std::uint8_t>(key.end - key.begin);
+    row.value_gap = static_cast<std::uint8_t>(value.begin_ - key.end);
+    row.value_size = static_cast<std::uint8_t>(value.end_ - value.begin_);
+    row.kind = value.kind_;
+    std::memcpy(&row.payload, &value.payload_, sizeof row.payload);
+    node.rows.push_back(row);
+  } else {
+    if (!node.rows.empty()) {
+      // The first entry that is not plain: the rows become stored entries.
+      for (std::uint32_t i = 0; i < node.rows.size(); ++i) {
+        const PlainRow& row = node.rows[i];
+        node.entries.push_back(
+            {node.table.text_ + row.key_begin, row.key_size, row.key_begin, row_value(row)});
+      }
+      node.rows = {};
+    }
+    node.entries.push_back({key.text.data(), offset(key.text.size()), key.begin, value});
   }
+  if (!node.index.empty() || node.size() >= min_indexed_entries) index_last_entry(node, probe);
 }
 
 base::Result<Builder::DeclaredKey, ParseError> Builder::declare_key(
@@ -135,10 +173,31 @@ base::Result<Builder::DeclaredKey, ParseError> Builder::declare_key(
     target = *walked;
   }
   DeclaredKey declared{target, key, {}};
-  if (find(*target, key, declared.probe) != nullptr) {
+  if (find(*target, key, declared.probe) != not_found) {
     return duplicate(key, path.first(path.size() - 1));
   }
   return declared;
+}
+
+base::Result<void, ParseError> Builder::add_plain_entries(Table& table,
+                                                          std::span<const KeySegment> table_path,
+                                                          std::span<const PlainEntry> entries) {
+  const TableNode& node = node_of(table);
+  for (const PlainEntry& entry : entries) {
+    KeyProbe probe;
+    if (find_hashed_key(node, entry.key.text, entry.hash, probe) != not_found) {
+      return duplicate(entry.key, table_path);
+    }
+    add_entry(table, entry.key, probe, entry.value);
+  }
+  return {};
+}
+
+std::uint64_t Builder::prefetch_key(const Table& table, std::string_view key) {
+  TableNode& node = node_of(const_cast<Table&>(table));
+  const std::uint64_t hash = hash_key(key, table_seed(node));
+  prefetch_slot(node.index, hash);
+  return hash;
 }
 
 void Builder::define(const DeclaredKey& key, const Value& value) {
@@ -150,18 +209,18 @@ base::Result<Table*, ParseError> Builder::walk_header(std::span<const KeySegment
   Table* table = &root();
   for (std::size_t i = 0; i + 1 < key.size(); ++i) {
     KeyProbe probe;
-    Entry* entry = find(*table, key[i], probe);
-    if (entry == nullptr) {
+    const std::uint32_t position = find(*table, key[i], probe);
+    if (position == not_found) {
       Table& implied = new_table(TableImplied);
       add_entry(*table, key[i], probe, table_value(ValueKind::Table, implied, header));
       table = &implied;
       continue;
     }
-    Value& value = entry->value_;
+    const Value value = value_at(node_of(*table), position);
     if (value.kind_ == ValueKind::Table) {
       table = value.payload_.table;
     } else if (value.kind_ == ValueKind::ArrayOfTables) {
-      table = value.payload_.array->values_.back().payload_.table;
+      table = node_of(*value.payload_.array).values.back().payload_.table;
     } else {
       return not_a_table(key.first(i + 1), value.kind_);
     }
@@ -175,15 +234,17 @@ base::Result<Table*, ParseError> Builder::open_table(std::span<const KeySegment>
   if (!parent) return base::Unexpected(std::move(parent).error());
   const KeySegment& last = key.back();
   KeyProbe probe;
-  Entry* entry = find(**parent, last, probe);
-  if (entry == nullptr) {
+  const std::uint32_t position = find(**parent, last, probe);
+  if (position == not_found) {
     Table& table = new_table(TableByHeader);
     add_entry(**parent, last, probe, table_value(ValueKind::Table, table, header));
     return &table;
   }
-  Value& value = entry->value_;
-  if (value.kind_ == ValueKind::Table && value.payload_.table->flags_ == TableImplied) {
-    value.payload_.table->flags_ = TableByHeader;
+  TableNode& parent_node = node_of(**parent);
+  if (value_at(parent_node, position).kind_ == ValueKind::Table &&
+      node_of(*value_at(parent_node, position).payload_.table).flags == TableImplied) {
+    Value& value = stored_value(parent_node, position);
+    node_of(*value.payload_.table).flags = TableByHeader;
     value.begin_ = offset(header.begin);
     value.end_ = offset(header.end);
     return value.payload_.table;
@@ -197,10 +258,14 @@ base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySe
   if (!parent) return base::Unexpected(std::move(parent).error());
   const KeySegment& last = key.back();
   KeyProbe probe;
-  Entry* entry = find(**parent, last, probe);
+  const std::uint32_t position = find(**parent, last, probe);
+  if (position != not_found &&
+      value_at(node_of(**parent), position).kind_ != ValueKind::ArrayOfTables) {
+    return duplicate(last, key.first(key.size() - 1));
+  }
   Table& table = new_table(TableByHeader);
   const Value element = table_value(ValueKind::Table, table, header);
-  if (entry == nullptr) {
+  if (position == not_found) {
     Value array = array_value(offset(header.begin));
     array.kind_ = ValueKind::ArrayOfTables;
     array.end_ = offset(header.end);
@@ -208,10 +273,7 @@ base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySe
     add_entry(**parent, last, probe, array);
     return &table;
   }
-  if (entry->value_.kind_ != ValueKind::ArrayOfTables) {
-    return duplicate(last, key.first(key.size() - 1));
-  }
-  append(entry->value_, element);
+  append(value_at(node_of(**parent), position), element);
   return &table;
 }
 
@@ -222,19 +284,19 @@ base::Result<Table*, ParseError> Builder::walk_dotted(Table& table,
   for (std::size_t i = first; i < path.size(); ++i) {
     const KeySegment& segment = path[i];
     KeyProbe probe;
-    Entry* entry = find(*current, segment, probe);
-    if (entry == nullptr) {
+    const std::uint32_t position = find(*current, segment, probe);
+    if (position == not_found) {
       Table& created = new_table(TableByDotted);
       add_entry(*current, segment, probe,
                 table_value(ValueKind::Table, created, {segment.begin, key_end}));
       current = &created;
       continue;
     }
-    const Value& value = entry->value_;
+    const Value value = value_at(node_of(*current), position);
     if (value.kind_ == ValueKind::Table) {
       // Dotted keys may only add to tables that dotted keys made (TOML 1.0: "using dotted
       // keys to redefine tables already defined in [table] form is not allowed").
-      if (value.payload_.table->flags_ != TableByDotted) {
+      if (node_of(*value.payload_.table).flags != TableByDotted) {
         return duplicate(segment, path.first(i));
       }
       current = value.payload_.table;

@@ -17,28 +17,29 @@
 
 namespace toml::detail {
 
-// How a table came to be (Table::flags_). TOML lets a [header] define a table that a
-// longer header only implied, and lets dotted keys add to tables that dotted keys made;
-// nothing else may be reopened.
-enum TableFlag : std::uint8_t {
-  TableByHeader = 1,  // defined by its own [header] or [[header]]
-  TableImplied = 2,   // created on the way to a longer header
-  TableByDotted = 4,  // created by a dotted key
-};
-
 class Builder {
  public:
-  Builder();
+  // The document borrows `text`, which its plain rows refer to.
+  explicit Builder(std::string_view text);
 
-  Table& root() { return storage_->tables.front(); }
+  Table& root() { return storage_->tables.front().table; }
   Arena& arena() { return storage_->arena; }
-  // Hands the finished document over, without the key indexes: they served the
-  // duplicate checks, and dropping them keeps a large table to its entries alone.
+  // Hands the finished document over, its tables and arrays pointed at their contents,
+  // without the key indexes: they served the duplicate checks, and dropping them keeps a
+  // large table to its entries alone (8 MiB less for 10^6 keys).
   std::unique_ptr<Storage> finish();
 
   static Value string_value(std::string_view text, base::Span span);
-  static Value integer_value(std::int64_t number, base::Span span);
-  static Value float_value(double number, base::Span span);
+  static Value integer_value(std::int64_t number, base::Span span) {
+    Value v = spanned(ValueKind::Integer, span);
+    v.payload_.integer = number;
+    return v;
+  }
+  static Value float_value(double number, base::Span span) {
+    Value v = spanned(ValueKind::Float, span);
+    v.payload_.floating = number;
+    return v;
+  }
   static Value boolean_value(bool flag, base::Span span);
   static Value date_time_value(ValueKind kind, const DateTimeFields& fields, base::Span span);
   // An empty inline table or array; its span is completed with set_end.
@@ -47,6 +48,9 @@ class Builder {
   static void set_end(Value& value, std::uint32_t end) { value.end_ = end; }
   static Table& table_of(const Value& value) { return *value.payload_.table; }
   static void append(const Value& array, const Value& element);
+  // The node of a table or an array: its contents and parse-time state.
+  static TableNode& node_of(Table& table);
+  static ArrayNode& node_of(Array& array);
 
   // Opens the table of a [header]: `key` is its full path.
   base::Result<Table*, ParseError> open_table(std::span<const KeySegment> key, base::Span header);
@@ -68,15 +72,40 @@ class Builder {
   // key is defined.
   base::Result<DeclaredKey, ParseError> declare_key(Table& table, std::span<const KeySegment> path,
                                                     std::size_t first);
+  // A key of one segment, its value, and the hash prefetch_key gave for it.
+  struct PlainEntry {
+    KeySegment key;
+    Value value;
+    std::uint64_t hash = 0;
+  };
+  // Declares and defines each of `entries` in `table` (named by `table_path`) in turn, as
+  // declare_key and define would; fails at the first key that the table already has.
+  static base::Result<void, ParseError> add_plain_entries(Table& table,
+                                                          std::span<const KeySegment> table_path,
+                                                          std::span<const PlainEntry> entries);
+  // The hash under which `key` is looked up in `table`; starts loading its index slot, so
+  // that a caller that reads a few keys ahead finds their slots in the cache.
+  static std::uint64_t prefetch_key(const Table& table, std::string_view key);
   static void define(const DeclaredKey& key, const Value& value);
 
  private:
   // A value of `kind` over `span`, its payload still to be set.
-  static Value spanned(ValueKind kind, base::Span span);
+  static Value spanned(ValueKind kind, base::Span span) {
+    Value v;
+    v.kind_ = kind;
+    v.begin_ = static_cast<std::uint32_t>(span.begin);
+    v.end_ = static_cast<std::uint32_t>(span.end);
+    return v;
+  }
   Table& new_table(std::uint8_t flags);
   Value table_value(ValueKind kind, Table& table, base::Span span);
-  // The entry of `key` in `table`, or nullptr; fills `probe` for a later add_entry.
-  static Entry* find(Table& table, const KeySegment& key, KeyProbe& probe);
+  // The position of `key` in `table`, or not_found; fills `probe` for a later add_entry.
+  static std::uint32_t find(Table& table, const KeySegment& key, KeyProbe& probe);
+  // The value at a position of `node`. Only a stored entry can hold a table, an array or
+  // anything else that the builder changes later: stored_value is for those.
+  static Value value_at(const TableNode& node, std::uint32_t position);
+  static Value& stored_value(TableNode& node, std::uint32_t position);
+  static Value row_value(const PlainRow& row);
   static void add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
                         const Value& value);
   // Walks the segments of a dotted key but its last (path[first, end)), from `table`;
@@ -86,6 +115,7 @@ class Builder {
   // Walks a header's segments but its last; intermediate tables are created as implied.
   base::Result<Table*, ParseError> walk_header(std::span<const KeySegment> key, base::Span header);
 
+  std::string_view text_;
   std::unique_ptr<Storage> storage_;
 };
 

@@ -2,16 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "date_time_bits.h"
-#include "key_index.h"
 #include "storage.h"
 
 namespace toml {
 
-// A `name = integer` entry costs its Entry, plus about 8 bytes of index while it is
-// parsed: the budget for documents with a million keys depends on it.
-static_assert(sizeof(Entry) == 40);
 static_assert(sizeof(Value) == 24);
 
 namespace {
@@ -108,31 +105,44 @@ const Array& Value::as_array() const {
   return *payload_.array;
 }
 
-base::Span Entry::key_span() const {
-  std::uint32_t written = key_size_;
-  switch (value_.key_form_) {
-    case 0:  // bare
-      break;
-    case 1:  // quoted, borrowed from the text between the quotes
-      written = key_size_ + 2;
-      break;
-    default:  // resolved into the arena, which keeps the written length just before it
-      std::memcpy(&written, key_ - sizeof written, sizeof written);
-      break;
+Entry Table::entry(std::uint32_t position) const {
+  Entry entry;
+  if (entries_ == nullptr) {
+    const detail::PlainRow& row = rows_[position];
+    const std::uint32_t key_end = row.key_begin + row.key_size;
+    const std::uint32_t value_begin = key_end + row.value_gap;
+    entry.key_ = {text_ + row.key_begin, row.key_size};
+    entry.key_span_ = {row.key_begin, key_end};
+    entry.value_.kind_ = row.kind;
+    entry.value_.begin_ = value_begin;
+    entry.value_.end_ = value_begin + row.value_size;
+    std::memcpy(&entry.value_.payload_, &row.payload, sizeof row.payload);
+    return entry;
   }
-  return {key_begin_, std::size_t{key_begin_} + written};
+  const detail::StoredEntry& stored = entries_[position];
+  const char* written = text_ + stored.key_begin;
+  std::uint32_t written_size = stored.key_size;
+  if (stored.key == written + 1) {
+    written_size += 2;  // the quotes
+  } else if (stored.key != written) {
+    std::memcpy(&written_size, stored.key - sizeof written_size, sizeof written_size);
+  }
+  entry.key_ = {stored.key, stored.key_size};
+  entry.key_span_ = {stored.key_begin, std::size_t{stored.key_begin} + written_size};
+  entry.value_ = stored.value;
+  return entry;
 }
 
-const Value* Table::find(std::string_view key) const {
-  detail::KeyProbe probe;
-  const std::uint32_t pos =
-      detail::find_key(entries_, index_, key, detail::table_seed(*this), probe);
-  return pos == detail::not_found ? nullptr : &entries_[pos].value();
+std::optional<Value> Table::find(std::string_view key) const {
+  for (const Entry entry : *this) {
+    if (entry.key() == key) return entry.value();
+  }
+  return std::nullopt;
 }
 
 const Value& Array::operator[](std::size_t i) const {
-  require(i < values_.size());
-  return values_[static_cast<std::uint32_t>(i)];
+  require(i < size_);
+  return values_[i];
 }
 
 Document::Document(std::unique_ptr<detail::Storage> storage) : storage_(std::move(storage)) {}
@@ -140,6 +150,6 @@ Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
-const Table& Document::root() const { return storage_->tables.front(); }
+const Table& Document::root() const { return storage_->tables.front().table; }
 
 }  // namespace toml

@@ -5,16 +5,9 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "char_class.h"
 
 namespace toml::detail {
-namespace {
-
-bool is_bare_key_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-';
-}
-
-}  // namespace
 
 Parser::Failure Parser::fail(Construct construct, base::Span span,
                              std::initializer_list<Expected> expected, Reason reason) const {
@@ -42,6 +35,11 @@ base::Result<Document, ParseError> Parser::parse_document() {
   while (true) {
     skip_space();
     if (at_end()) break;
+    if (plain_lines_ && is_bare_key_char(peek())) {
+      auto plain = parse_plain_lines();
+      if (!plain) return Failure(std::move(plain).error());
+      if (*plain) continue;
+    }
     auto done = parse_expression();
     if (!done) return Failure(std::move(done).error());
   }

@@ -1,6 +1,7 @@
 // Parser: recursive descent over a TOML 1.0.0 text, one function per grammar rule.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -19,7 +20,9 @@ namespace toml::detail {
 
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  // `plain_lines` false reads every line by the general rules, for tests that compare.
+  explicit Parser(std::string_view text, bool plain_lines = true)
+      : text_(text), plain_lines_(plain_lines), builder_(text) {}
 
   base::Result<Document, ParseError> parse_document();
 
@@ -33,6 +36,14 @@ class Parser {
     std::string_view text;
     bool in_scratch = false;
   };
+
+  // parse_plain.cpp: the common line of a long table.
+  // Reads the plain line at `at` into `line` (all but its hash) and sets `next` to where
+  // the next line starts; false, and no effect, when it is not one.
+  bool scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::size_t& next) const;
+  // Reads the plain lines from pos_ on into the section, a batch of them; false when the
+  // line at pos_ is not plain.
+  Result<bool> parse_plain_lines();
 
   // parser.cpp: document structure.
   Result<void> parse_expression();
@@ -86,6 +97,7 @@ class Parser {
                   Reason reason = Reason::None) const;
 
   std::string_view text_;
+  bool plain_lines_ = true;
   std::size_t pos_ = 0;
   int depth_ = 0;
   Builder builder_;
@@ -94,6 +106,9 @@ class Parser {
   std::vector<KeySegment> path_;  // names the table being filled, for messages
   std::string scratch_;           // a string whose escapes are being resolved
   std::string number_;            // a float's digits without underscores
+  // The batch of parse_plain_lines, kept here so that it is not initialized for each one.
+  static constexpr std::size_t plain_batch_size = 16;
+  std::array<Builder::PlainEntry, plain_batch_size> plain_batch_;
 };
 
 }  // namespace toml::detail

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/text_sink.h"
+#include "parser.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -475,7 +477,7 @@ TEST(Parse, RecursionLimit) {
   EXPECT_TRUE(toml::parse(dotted(toml::max_nesting_depth) + " = 1"));
   EXPECT_TRUE(toml::parse("[" + dotted(toml::max_nesting_depth) + "]"));
   // The segment past the limit, "a" at offset 2 * max_nesting_depth of the key.
-  const std::size_t past_segment = 2 * toml::max_nesting_depth;
+  const std::size_t past_segment = std::size_t{2} * toml::max_nesting_depth;
   struct Case {
     std::string_view name;
     std::string input;
@@ -624,6 +626,74 @@ TEST(Parse, SyntaxErrors) {
   }
 }
 
+std::string outcome(const base::Result<toml::Document, toml::ParseError>& document) {
+  if (!document) {
+    return "error " + span_text(document.error().span()) + ": " + base::to_string(document.error());
+  }
+  std::string out;
+  dump_table(out, "", document->root());
+  return out;
+}
+
+// The reader takes a shortcut for the common line `key = 123` (or `key = inf`); every
+// line must read the same with and without it, including the errors of lines that only
+// look like one and of keys given twice. Documents of random lines built from pieces near
+// the shortcut's edges.
+TEST(Parse, PlainLinesReadAsTheGeneralRulesReadThem) {
+  constexpr std::string_view keys[] = {"a", "b", "k-1", "K_2", "0", "a.b", "\"a\"", "a b"};
+  constexpr std::string_view equals[] = {"=", " = ", "\t=\t", "  =", "= ", " "};
+  constexpr std::string_view values[] = {"0",
+                                         "7",
+                                         "00",
+                                         "012",
+                                         "123456789012345678",
+                                         "1234567890123456789",
+                                         "9223372036854775807",
+                                         "99999999999999999999",
+                                         "inf",
+                                         "+inf",
+                                         "-inf",
+                                         "infinity",
+                                         "inf1",
+                                         "nan",
+                                         "+1",
+                                         "-1",
+                                         "1_000",
+                                         "1.5",
+                                         "1e5",
+                                         "0x1F",
+                                         "1979-05-27",
+                                         "07:32:00",
+                                         "true",
+                                         "\"s\"",
+                                         "[1]",
+                                         "{}",
+                                         "",
+                                         "1a"};
+  constexpr std::string_view ends[] = {"\n",     "\r\n", " \n", "\t\r\n", " # c\n", "\r",
+                                       "\r\r\n", " x\n", "",    "\n\n",   "   "};
+  constexpr std::string_view headers[] = {"", "", "[t]\n", "[[t]]\n", "x = 1\n[t.u]\n"};
+  std::uint32_t state = 12345;
+  const auto pick = [&state](const auto& pieces) {
+    state = state * 1103515245 + 12345;
+    return pieces[(state >> 16) % std::size(pieces)];
+  };
+  for (int n = 0; n < 4000; ++n) {
+    std::string text(pick(headers));
+    const int lines = 1 + n % 24;
+    for (int i = 0; i < lines; ++i) {
+      text += pick(keys);
+      text += pick(equals);
+      text += pick(values);
+      text += pick(ends);
+    }
+    SCOPED_TRACE(quoted(text));
+    toml::detail::Parser general(text, false);
+    toml::detail::Parser shortcut(text, true);
+    ASSERT_EQ(outcome(shortcut.parse_document()), outcome(general.parse_document()));
+  }
+}
+
 TEST(Table, FindsKeysInSmallAndLargeTables) {
   // 70000 entries take more than 2 MiB: the storage moves from the heap to mappings.
   for (const int count : {3, 8, 9, 5000, 70000}) {
@@ -634,23 +704,24 @@ TEST(Table, FindsKeysInSmallAndLargeTables) {
     text += "\"q\\u0041\" = -1\n";
     const auto document = toml::parse(text);
     ASSERT_TRUE(document) << base::to_string(document.error());
-    const toml::Value* t = document->root().find("t");
-    ASSERT_NE(t, nullptr);
+    const std::optional<toml::Value> t = document->root().find("t");
+    ASSERT_TRUE(t);
     const toml::Table& table = t->as_table();
     EXPECT_EQ(table.size(), static_cast<std::size_t>(count) + 1);
     // A finished table is scanned: a sample of a large one, with its last key, will do.
     std::vector<int> sample;
-    for (int i = 0; i<count; i += count> 100 ? 97 : 1) sample.push_back(i);
+    const int step = count > 100 ? 97 : 1;
+    for (int i = 0; i < count; i += step) sample.push_back(i);
     sample.push_back(count - 1);
     for (const int i : sample) {
-      const toml::Value* v = table.find("k" + std::to_string(i));
-      ASSERT_NE(v, nullptr) << i;
+      const std::optional<toml::Value> v = table.find("k" + std::to_string(i));
+      ASSERT_TRUE(v) << i;
       EXPECT_EQ(v->as_integer(), i);
     }
-    ASSERT_NE(table.find("qA"), nullptr);
+    ASSERT_TRUE(table.find("qA"));
     EXPECT_EQ(table.find("qA")->as_integer(), -1);
-    EXPECT_EQ(table.find("k"), nullptr);
-    EXPECT_EQ(table.find(""), nullptr);
+    EXPECT_FALSE(table.find("k"));
+    EXPECT_FALSE(table.find(""));
     // The last key repeated is caught whether the table is indexed or not.
     const auto twice = toml::parse(text + "k" + std::to_string(count - 1) + " = 0\n");
     ASSERT_FALSE(twice);
@@ -684,7 +755,7 @@ TEST(Document, StaysValidWhenMoved) {
 TEST(ValueDeathTest, WrongKindAborts) {
   const auto document = toml::parse("a = 1");
   ASSERT_TRUE(document);
-  const toml::Value& a = *document->root().find("a");
+  const toml::Value a = *document->root().find("a");
   EXPECT_DEATH((void)a.as_string(), "");
   EXPECT_DEATH((void)a.as_array()[0], "");
 }

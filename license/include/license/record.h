@@ -42,7 +42,8 @@ struct LicenseDataSerialized {
 // Reads the complete text of license.toml, which the record's metric list takes over.
 // A missing or unreadable `lid` gets a fresh version-4 id from the system's random
 // source; if that source fails, the error says so.
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text);
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(
+    base::LargeBuffer entry_text);
 
 // As above, drawing fresh ids from `random`.
 base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text,

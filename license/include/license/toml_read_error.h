@@ -1,6 +1,7 @@
 // TomlReadError: why a license record text did not read, and where in the text.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "base/span.h"
 #include "date/date_read_error.h"
 #include "license/value_description.h"
+#include "toml/parse_error.h"
 
 namespace base {
 class TextSink;
@@ -21,7 +23,7 @@ namespace license {
 class TomlReadError {
  public:
   enum class Kind {
-    Syntax,               // the TOML reader's message
+    Syntax,               // the TOML reader's error
     MissingField,         // a required key is absent
     UnknownField,         // a root key that is no field of the record
     InvalidType,          // a value of the wrong kind
@@ -33,11 +35,13 @@ class TomlReadError {
     IdGeneration,         // the random source failed; has no position
   };
 
-  // Each error that has a position copies `text`, the whole document, to show its line.
-  static TomlReadError syntax(std::string message, std::optional<base::Span> span,
-                              std::string_view text);
+  // Each error that has a position keeps the line of `text`, the whole document, that
+  // holds it, not the document.
+  static TomlReadError syntax(toml::ParseError cause, std::string_view text);
+  // `field` is a literal; the position is the start of the text.
   static TomlReadError missing_field(std::string_view field, std::string_view text);
   static TomlReadError unknown_field(std::string key, base::Span span, std::string_view text);
+  // `expected` is a literal naming what the rule expected.
   static TomlReadError invalid_type(ValueDescription found, std::string_view expected,
                                     base::Span span, std::string_view text);
   static TomlReadError invalid_value(ValueDescription found, std::string_view expected,
@@ -48,8 +52,8 @@ class TomlReadError {
   static TomlReadError date_text(date::DateReadError cause, base::Span span, std::string_view text);
   static TomlReadError id_generation(base::OsError cause);
 
-  Kind kind() const { return kind_; }
-  std::optional<base::Span> span() const { return span_; }
+  Kind kind() const;
+  std::optional<base::Span> span() const;
 
   // The message alone (possibly several lines, no final line feed).
   base::Result<void, base::OsError> render_message(base::TextSink& sink) const;
@@ -59,17 +63,43 @@ class TomlReadError {
   base::Result<void, base::OsError> render(base::TextSink& sink) const;
 
  private:
-  using Cause = std::variant<std::monostate, std::string, ValueDescription, date::DateReadError,
-                             base::OsError>;
+  struct MissingField {
+    std::string_view field;
+  };
+  struct UnknownField {
+    std::string key;
+  };
+  struct InvalidType {
+    ValueDescription found;
+    std::string_view expected;
+  };
+  struct InvalidValue {
+    ValueDescription found;
+    std::string_view expected;
+  };
+  struct NoMatchingVariant {};
+  struct InvalidDate {};
+  struct InvalidDigitalValue {};
+  using Cause = std::variant<toml::ParseError, MissingField, UnknownField, InvalidType,
+                             InvalidValue, NoMatchingVariant, InvalidDate, InvalidDigitalValue,
+                             date::DateReadError, base::OsError>;
 
-  TomlReadError(Kind kind, Cause cause, std::optional<base::Span> span, std::string_view text)
-      : kind_(kind), cause_(std::move(cause)), span_(span), text_(span ? text : "") {}
+  // What the rendering shows of the text: the span's line, its number, the column of the
+  // span's start and how many carets mark it.
+  struct Position {
+    base::Span span;
+    std::size_t line;
+    std::size_t column;
+    std::size_t carets;
+    std::string line_text;
+  };
 
-  Kind kind_;
-  Cause cause_;                // the key, the syntax message, the value found, or a cause
-  std::string_view expected_;  // a literal: what the rule expected
-  std::optional<base::Span> span_;
-  std::string text_;
+  TomlReadError(Cause cause, std::optional<Position> position)
+      : cause_(std::move(cause)), position_(std::move(position)) {}
+  static Position position_in(std::string_view text, base::Span span);
+
+  Cause cause_;
+  std::optional<Position> position_;
 };
 
 }  // namespace license

@@ -10,8 +10,6 @@ namespace base {
 // are kept.
 void to_ascii_upper(char* text, std::size_t size) noexcept;
 
-inline void to_ascii_upper(std::string& text) noexcept {
-  to_ascii_upper(text.data(), text.size());
-}
+inline void to_ascii_upper(std::string& text) noexcept { to_ascii_upper(text.data(), text.size()); }
 
 }  // namespace base

@@ -71,6 +71,7 @@ class NamedValues {
     std::uint32_t size;
     std::uint32_t value;
   };
+  class Sorter;  // sort_by_name's working state, in its own source file
 
   std::string_view name(const Slot& slot) const {
     const std::size_t in_source = source_.size();
@@ -78,6 +79,7 @@ class NamedValues {
     return {copied_names_.data() + (slot.offset - in_source), slot.size};
   }
   char* name_bytes(const Slot& slot);
+  void prefetch(std::size_t i) const { __builtin_prefetch(name(slots_[i]).data()); }
 
   base::LargeBuffer source_;
   std::string copied_names_;
@@ -98,6 +100,7 @@ class NamedValues::Iterator {
   NamedValue operator*() const { return (*list_)[index_]; }
   Iterator& operator++() {
     ++index_;
+    if (index_ + prefetch_distance < list_->size()) list_->prefetch(index_ + prefetch_distance);
     return *this;
   }
   Iterator operator++(int) {
@@ -108,6 +111,11 @@ class NamedValues::Iterator {
   friend bool operator==(const Iterator&, const Iterator&) = default;
 
  private:
+  // Sorted, the names lie all over their source: asking for the one some steps ahead
+  // lets the cache misses of a long walk overlap instead of queueing up (a walk over the
+  // 10^6 sorted names of metrics-1e6 that reads each one: 16 against 23 ms).
+  static constexpr std::size_t prefetch_distance = 16;
+
   const NamedValues* list_ = nullptr;
   std::size_t index_ = 0;
 };

@@ -3,11 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/span.h"
-#include "toml/pod_vector.h"
 #include "toml/value_kind.h"
 
 namespace toml {
@@ -31,10 +32,13 @@ struct Time {
 
 class Table;
 class Array;
-class Entry;
 namespace detail {
 class Builder;
-}
+struct Storage;
+struct PlainRow;
+struct StoredEntry;
+struct TableNode;
+}  // namespace detail
 
 // One value of the document. The as_* accessors on a value of another kind are a
 // caller bug and abort.
@@ -64,13 +68,11 @@ class Value {
   const Array& as_array() const;
 
  private:
-  friend class Entry;
+  friend class Table;
   friend class detail::Builder;
 
   ValueKind kind_ = ValueKind::Boolean;
-  std::uint8_t key_form_ = 0;  // how Entry derives its key span; see Entry
-  std::uint16_t reserved_ = 0;
-  std::uint32_t aux_ = 0;  // string length or nanoseconds
+  std::uint32_t aux_ = 0;  // a string's length, or a time's nanoseconds
   std::uint32_t begin_ = 0;
   std::uint32_t end_ = 0;
   union Payload {
@@ -78,55 +80,90 @@ class Value {
     double floating;
     bool boolean;
     const char* string;
-    std::uint64_t date_time;  // packed fields; see value.cpp
+    std::uint64_t date_time;  // the fields of a date-time, packed by the builder
     Table* table;
     Array* array;
   } payload_{};
 };
 
-// One key of a table and its value.
+// One key of a table and its value, as a table's iteration yields it.
 class Entry {
  public:
-  // The key as TOML reads it: quotes removed, escapes resolved.
-  std::string_view key() const { return {key_, key_size_}; }
+  // The key as TOML reads it: quotes removed, escapes resolved. Borrows from the text or
+  // from the Document.
+  std::string_view key() const { return key_; }
   // The bytes of the key as written where it first appears; for a dotted key, of this
   // entry's own segment (so [a.b] then [a] gives `a` the span inside [a.b]).
-  base::Span key_span() const;
+  base::Span key_span() const { return key_span_; }
   const Value& value() const { return value_; }
 
  private:
-  friend class detail::Builder;
+  friend class Table;
 
-  const char* key_ = nullptr;
-  std::uint32_t key_size_ = 0;
-  std::uint32_t key_begin_ = 0;
+  std::string_view key_;
+  base::Span key_span_;
   Value value_;
 };
 
 // A table: its entries in the order their keys first appear in the text.
 class Table {
  public:
+  // Yields each entry by value; the keys and values it refers to live as long as the
+  // Document.
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Entry;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Entry;
+
+    Iterator() = default;
+    Entry operator*() const { return table_->entry(position_); }
+    Iterator& operator++() {
+      ++position_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++position_;
+      return before;
+    }
+    friend bool operator==(const Iterator&, const Iterator&) = default;
+
+   private:
+    friend class Table;
+    Iterator(const Table* table, std::uint32_t position) : table_(table), position_(position) {}
+
+    const Table* table_ = nullptr;
+    std::uint32_t position_ = 0;
+  };
+
   Table() = default;
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  const Entry* begin() const { return entries_.begin(); }
-  const Entry* end() const { return entries_.end(); }
-  // The value under `key` (compared after escapes are resolved), nullptr when absent.
-  // A scan of the entries: the document keeps no hash index once it is parsed, since
-  // readers walk tables; a caller with many lookups in a large table builds its own map.
-  const Value* find(std::string_view key) const;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size_}; }
+  // The value under `key` (compared after escapes are resolved), if there is one. A scan
+  // of the entries: readers walk tables; a caller with many lookups in a large table
+  // builds its own map.
+  std::optional<Value> find(std::string_view key) const;
 
  private:
   friend class detail::Builder;
+  friend struct detail::TableNode;
 
-  detail::PodVector<Entry> entries_;
-  // Open addressing over entry positions plus one (0 marks a free slot); built only
-  // once the table outgrows a linear scan, and only while the document is parsed.
-  detail::PodVector<std::uint32_t> index_;
-  std::uint8_t flags_ = 0;  // how the table came to be; see builder.h
+  Entry entry(std::uint32_t position) const;
+
+  // Set once the document is complete. A table whose entries are all small scalars under
+  // bare keys keeps them as rows that refer to the text; any other keeps stored entries.
+  const char* text_ = nullptr;
+  const detail::PlainRow* rows_ = nullptr;
+  const detail::StoredEntry* entries_ = nullptr;
+  std::uint32_t size_ = 0;
 };
 
 // An array; the elements of an array of tables are values of kind Table.
@@ -136,21 +173,19 @@ class Array {
   Array(const Array&) = delete;
   Array& operator=(const Array&) = delete;
 
-  std::size_t size() const { return values_.size(); }
-  bool empty() const { return values_.empty(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   const Value& operator[](std::size_t i) const;
-  const Value* begin() const { return values_.begin(); }
-  const Value* end() const { return values_.end(); }
+  const Value* begin() const { return values_; }
+  const Value* end() const { return values_ + size_; }
 
  private:
   friend class detail::Builder;
 
-  detail::PodVector<Value> values_;
+  // Set once the document is complete.
+  const Value* values_ = nullptr;
+  std::uint32_t size_ = 0;
 };
-
-namespace detail {
-struct Storage;
-}
 
 // A parsed document. It borrows the text it was parsed from: the caller keeps that text
 // alive, unchanged, while the Document lives. Keys and strings that needed escapes

@@ -240,6 +240,9 @@ def unpack_seeds():
     aes = struct.pack("<HHHHBH", 0x9901, 7, 2, 0x4541, 3, 8)
     seeds["aes"] = hand_made_zip(b"license.toml", 99, record, record, flags=1, extra=aes)
     seeds["aes-flag-clear"] = hand_made_zip(b"license.toml", 99, record, record, extra=aes)
+    # ZIP64 records that zipfile does not write, as the end-to-end fixtures hold them.
+    for name in ("zip64-short-aes", "zip64-locator-disk"):
+        seeds[name] = (HERE.parent / "tests" / "e2e" / "fixtures" / (name + ".zip")).read_bytes()
     for name, data in seeds.items():
         write(CORPUS / "unpack" / name, data)
 

@@ -49,7 +49,8 @@ base::Result<CentralDirectory, ArchiveError> CentralDirectory::read(
   }
 
   // The steps taken for every header (its lengths, the window's bytes, the ASCII name
-  // shortcut) are inline: 32.6 M against 24.2 M instructions on 65,536 entries.
+  // shortcut) are inline, and an empty extra field is not walked: 31.1 M against 20.9 M
+  // instructions for the reader's run on 65,536 entries.
   DirectoryWindow window(file, location.end_record_position);
   std::string scratch;
   std::uint64_t at = location.directory_start;

@@ -28,8 +28,10 @@ base::Result<EntryRecord, ArchiveError> decode_central_header(std::string_view h
 
   const std::string_view extra =
       header.substr(format::central_header_length + name_length, extra_length);
-  if (auto applied = apply_extra_field(extra, entry); !applied) {
-    return base::Unexpected(std::move(applied).error());
+  if (!extra.empty()) {  // most headers have none (see CentralDirectory::read)
+    if (auto applied = apply_extra_field(extra, entry); !applied) {
+      return base::Unexpected(std::move(applied).error());
+    }
   }
   if (entry.method == format::method_aes && !entry.aes) {
     return base::Unexpected(ArchiveError(ArchiveError::Detail::AesWithoutExtraField));

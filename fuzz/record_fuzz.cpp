@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/utf8.h"
 #include "fuzz_support.h"
@@ -14,6 +16,7 @@
 #include "license/license_date.h"
 #include "license/record.h"
 #include "license/toml_read_error.h"
+#include "names/named_values.h"
 #include "toml/parse.h"
 #include "uuid/random_source.h"
 #include "uuid/uuid.h"
@@ -133,6 +136,13 @@ void check_license(license::LicenseDataSerialized record) {
               "metrics not sorted by name");
     }
   }
+  // The same metrics as the record's, each name still with its own limit.
+  std::vector<std::pair<std::string, std::uint32_t>> want, got;
+  for (const names::NamedValue m : kept.metrics) want.emplace_back(ascii_upper(m.name), m.value);
+  for (const auto& [name, limit] : metrics) got.emplace_back(name, limit);
+  std::sort(want.begin(), want.end());
+  std::sort(got.begin(), got.end());
+  require(got == want, "metrics changed in the model");
 }
 
 void check_error(const TomlReadError& error, std::string_view text,

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Reading license.toml into the model, next to unzip -p of the same package.
+# Reading license.toml into the model, next to unzip -p of the same package, and the steps
+# of building its metric list.
 # Usage: sh run.sh BUILD_DIR CORPUS_DIR
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,4 +18,6 @@ for size in 1e3 1e4 1e5 1e6; do
     "unzip -p=unzip -p $package license.toml" \
     "cat=cat $work/license.toml" \
     "read+model=$tool $work/license.toml"
+  # The steps of building the metric list, timed apart, with the peaks of memory.
+  "$build_dir/bench/license/license_sort_names" "$work/license.toml" 5
 done

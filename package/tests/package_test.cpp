@@ -145,28 +145,26 @@ TEST(UnpackLicense, ReadsTheRecordAndClosesTheFileOnEveryPath) {
   }
 }
 
-// The entry cap reaches the user as a read error. The entry is made and read in a child
-// whose address space may grow by 256 MiB.
+// The entry cap reaches the user as a read error. The package is made here and read in a
+// child whose address space may grow by 256 MiB.
 TEST(UnpackLicense, AnEntryPastTheCapIsAReadError) {
-  const std::string got = test_support::run_with_memory_limit(std::size_t{256} << 20, [] {
-    // One byte past the cap; the text itself is gone before the entry is read.
-    const std::size_t size = (std::size_t{64} << 20) + 1;
-    std::string packed = [size] {
-      const std::string content(size, ' ');
-      std::string out(ZSTD_compressBound(size), '\0');
-      out.resize(ZSTD_compress(out.data(), out.size(), content.data(), size, 1));
-      return std::string(out);
-    }();
-    zip_writer::Entry entry;
-    entry.name = "license.toml";
-    entry.method = 93;
-    entry.data = std::move(packed);
-    entry.compressed_size = entry.data.size();
-    entry.uncompressed_size = size;
-    zip_writer::Archive archive;
-    archive.entries.push_back(entry);
-    const auto result = package::unpack_license(
-        test_support::memory_file(zip_writer::build(archive)), "license.toml");
+  const std::size_t size = (std::size_t{64} << 20) + 1;  // one byte past the cap
+  zip_writer::Entry entry;
+  entry.name = "license.toml";
+  entry.method = 93;
+  entry.data = [size] {
+    const std::string content(size, ' ');
+    std::string out(ZSTD_compressBound(size), '\0');
+    out.resize(ZSTD_compress(out.data(), out.size(), content.data(), size, 1));
+    return std::string(out);
+  }();
+  entry.compressed_size = entry.data.size();
+  entry.uncompressed_size = size;
+  zip_writer::Archive archive;
+  archive.entries.push_back(entry);
+  const std::string package = zip_writer::build(archive);
+  const std::string got = test_support::run_with_memory_limit(std::size_t{256} << 20, [&] {
+    const auto result = package::unpack_license(test_support::memory_file(package), "license.toml");
     return result ? std::string("a license") : base::to_string(result.error());
   });
   EXPECT_EQ(got, "I/O error while reading packed data file: entry larger than 64 MiB");

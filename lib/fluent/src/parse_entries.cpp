@@ -205,9 +205,12 @@ std::optional<Message> Parser::message() {
   blank_inline();
   Message m;
   m.id = std::move(*id);
+  // A one-line text is known to have no attributes after it.
   m.value = single_line_text();
-  if (!m.value) m.value = pattern();
-  m.attributes = attributes();
+  if (!m.value) {
+    m.value = pattern();
+    m.attributes = attributes();
+  }
   if (!m.value && m.attributes.empty()) {
     fail(SyntaxError::Kind::ExpectedMessageField, m.id);
     pos_ = start;

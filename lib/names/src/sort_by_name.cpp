@@ -16,8 +16,8 @@ namespace names {
 // for the buckets whose names agree on them. Reading the names where they lie at every
 // byte instead cost a cache miss per name and byte (370 ms at 10^6 names). A pair is 12
 // bytes and the scratch an eighth of them, 14 MB beside the slots at 10^6 names where
-// 16-byte prefix records sorted by std::sort took 32 MB; and it sorts in 150 against
-// 190 ms (metrics-1e6, bench/license sort_names, best of 3 in one run).
+// 16-byte prefix records sorted by std::sort took 32 MB; and it sorts in 180 against
+// 210 ms (metrics-1e6, bench/license sort_names: medians of 6 runs, each the best of 3).
 class NamedValues::Sorter {
  public:
   explicit Sorter(NamedValues& list) : list_(list), slots_(list.slots_.data()) {}

@@ -69,30 +69,10 @@ std::unique_ptr<Storage> Builder::finish() {
   return std::move(storage_);
 }
 
-Value Builder::spanned(ValueKind kind, base::Span span) {
-  Value v;
-  v.kind_ = kind;
-  v.begin_ = offset(span.begin);
-  v.end_ = offset(span.end);
-  return v;
-}
-
 Value Builder::string_value(std::string_view text, base::Span span) {
   Value v = spanned(ValueKind::String, span);
   v.aux_ = offset(text.size());
   v.payload_.string = text.data();
-  return v;
-}
-
-Value Builder::integer_value(std::int64_t number, base::Span span) {
-  Value v = spanned(ValueKind::Integer, span);
-  v.payload_.integer = number;
-  return v;
-}
-
-Value Builder::float_value(double number, base::Span span) {
-  Value v = spanned(ValueKind::Float, span);
-  v.payload_.floating = number;
   return v;
 }
 
@@ -199,14 +179,18 @@ base::Result<Builder::DeclaredKey, ParseError> Builder::declare_key(
   return declared;
 }
 
-base::Result<Builder::DeclaredKey, ParseError> Builder::declare_key(
-    Table& table, std::span<const KeySegment> table_path, const KeySegment& key,
-    std::uint64_t hash) {
-  DeclaredKey declared{&table, key, {}};
-  if (find_hashed_key(node_of(table), key.text, hash, declared.probe) != not_found) {
-    return duplicate(key, table_path);
+base::Result<void, ParseError> Builder::add_plain_entries(Table& table,
+                                                          std::span<const KeySegment> table_path,
+                                                          std::span<const PlainEntry> entries) {
+  const TableNode& node = node_of(table);
+  for (const PlainEntry& entry : entries) {
+    KeyProbe probe;
+    if (find_hashed_key(node, entry.key.text, entry.hash, probe) != not_found) {
+      return duplicate(entry.key, table_path);
+    }
+    add_entry(table, entry.key, probe, entry.value);
   }
-  return declared;
+  return {};
 }
 
 std::uint64_t Builder::prefetch_key(const Table& table, std::string_view key) {

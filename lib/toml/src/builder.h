@@ -26,12 +26,20 @@ class Builder {
   Arena& arena() { return storage_->arena; }
   // Hands the finished document over, its tables and arrays pointed at their contents,
   // without the key indexes: they served the duplicate checks, and dropping them keeps a
-  // large table to its entries alone.
+  // large table to its entries alone (8 MiB less for 10^6 keys).
   std::unique_ptr<Storage> finish();
 
   static Value string_value(std::string_view text, base::Span span);
-  static Value integer_value(std::int64_t number, base::Span span);
-  static Value float_value(double number, base::Span span);
+  static Value integer_value(std::int64_t number, base::Span span) {
+    Value v = spanned(ValueKind::Integer, span);
+    v.payload_.integer = number;
+    return v;
+  }
+  static Value float_value(double number, base::Span span) {
+    Value v = spanned(ValueKind::Float, span);
+    v.payload_.floating = number;
+    return v;
+  }
   static Value boolean_value(bool flag, base::Span span);
   static Value date_time_value(ValueKind kind, const DateTimeFields& fields, base::Span span);
   // An empty inline table or array; its span is completed with set_end.
@@ -64,12 +72,17 @@ class Builder {
   // key is defined.
   base::Result<DeclaredKey, ParseError> declare_key(Table& table, std::span<const KeySegment> path,
                                                     std::size_t first);
-  // declare_key for a key of one segment, `table_path` naming `table`, and `hash` from
-  // prefetch_key.
-  static base::Result<DeclaredKey, ParseError> declare_key(Table& table,
-                                                           std::span<const KeySegment> table_path,
-                                                           const KeySegment& key,
-                                                           std::uint64_t hash);
+  // A key of one segment, its value, and the hash prefetch_key gave for it.
+  struct PlainEntry {
+    KeySegment key;
+    Value value;
+    std::uint64_t hash = 0;
+  };
+  // Declares and defines each of `entries` in `table` (named by `table_path`) in turn, as
+  // declare_key and define would; fails at the first key that the table already has.
+  static base::Result<void, ParseError> add_plain_entries(Table& table,
+                                                          std::span<const KeySegment> table_path,
+                                                          std::span<const PlainEntry> entries);
   // The hash under which `key` is looked up in `table`; starts loading its index slot, so
   // that a caller that reads a few keys ahead finds their slots in the cache.
   static std::uint64_t prefetch_key(const Table& table, std::string_view key);
@@ -77,7 +90,13 @@ class Builder {
 
  private:
   // A value of `kind` over `span`, its payload still to be set.
-  static Value spanned(ValueKind kind, base::Span span);
+  static Value spanned(ValueKind kind, base::Span span) {
+    Value v;
+    v.kind_ = kind;
+    v.begin_ = static_cast<std::uint32_t>(span.begin);
+    v.end_ = static_cast<std::uint32_t>(span.end);
+    return v;
+  }
   Table& new_table(std::uint8_t flags);
   Value table_value(ValueKind kind, Table& table, base::Span span);
   // The position of `key` in `table`, or not_found; fills `probe` for a later add_entry.

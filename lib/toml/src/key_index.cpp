@@ -14,7 +14,8 @@ constexpr std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
 
 // A slot holds entry position + 1 in its low bits (0 marks a free slot) and, in the bits
 // that position cannot need, a tag from the hash: a probe reads an entry's key only when
-// the tags match, which keeps lookups in a large table to about one cache miss.
+// the tags match, which keeps lookups in a large table to about one cache miss: 10^6
+// plain lines parse in 0.15 s of CPU against 0.36 s comparing the key at every used slot.
 struct SlotLayout {
   std::uint32_t mask;  // capacity - 1; capacity is a power of two above the entry count
   int position_bits;
@@ -35,7 +36,8 @@ struct SlotLayout {
 
 // Indexes the node's first `count` entries afresh, all known to be unique, in a new index
 // of `capacity` slots. A large index misses the cache on every slot, so the keys a few
-// entries ahead are hashed and their slots prefetched while the current one is placed.
+// entries ahead are hashed and their slots prefetched while the current one is placed:
+// 10^6 plain lines parse in 0.15 s of CPU against 0.20 s placing one key at a time.
 void rebuild(TableNode& node, std::uint32_t capacity, std::uint32_t count) {
   constexpr std::uint32_t ahead = 16;
   PodVector<std::uint32_t>& index = node.index;
@@ -58,10 +60,17 @@ void rebuild(TableNode& node, std::uint32_t capacity, std::uint32_t count) {
   }
 }
 
-// The capacity that keeps the load at most three quarters for `count` entries.
+// At most half the slots are used: the lookups of new keys, the common case, probe fewer
+// slots (10^5 plain lines: 645 instructions a line against 717 at three quarters), and the
+// index is no larger for 10^5 or 10^6 keys.
+bool is_overloaded(std::uint32_t count, std::uint64_t capacity) {
+  return std::uint64_t{count} * 2 > capacity;
+}
+
+// The capacity that keeps the load at most half for `count` entries.
 std::uint32_t capacity_for(std::uint32_t count, std::uint32_t at_least) {
   std::uint64_t capacity = at_least;
-  while (std::uint64_t{count} * 4 > capacity * 3) capacity *= 2;
+  while (is_overloaded(count, capacity)) capacity *= 2;
   return static_cast<std::uint32_t>(capacity);
 }
 
@@ -137,7 +146,7 @@ void index_last_entry(TableNode& node, const KeyProbe& probe) {
     }
     return;
   }
-  if (std::uint64_t{count} * 4 > std::uint64_t{index.size()} * 3) {
+  if (is_overloaded(count, index.size())) {
     rebuild(node, index.size() * 2, count);
     return;
   }

@@ -9,7 +9,8 @@
 
 namespace toml::detail {
 
-// Below this many entries a table is searched linearly and has no index.
+// Below this many entries a table is searched linearly and has no index, which spares
+// each small table (most inline tables) a zeroed block of 128 bytes.
 inline constexpr std::uint32_t min_indexed_entries = 8;
 
 inline constexpr std::uint32_t not_found = UINT32_MAX;

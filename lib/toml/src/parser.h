@@ -1,6 +1,7 @@
 // Parser: recursive descent over a TOML 1.0.0 text, one function per grammar rule.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -36,18 +37,10 @@ class Parser {
     bool in_scratch = false;
   };
 
-  // A line of a section that parse_plain.cpp reads: its key, its value and where the next
-  // line starts.
-  struct PlainLine {
-    KeySegment key;
-    Value value;
-    std::size_t next = 0;
-    std::uint64_t hash = 0;
-  };
-
   // parse_plain.cpp: the common line of a long table.
-  // Reads the plain line at `at` without side effects; false when it is not one.
-  bool scan_plain_line(std::size_t at, PlainLine& line) const;
+  // Reads the plain line at `at` into `line` (all but its hash) and sets `next` to where
+  // the next line starts; false, and no effect, when it is not one.
+  bool scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::size_t& next) const;
   // Reads the plain lines from pos_ on into the section, a batch of them; false when the
   // line at pos_ is not plain.
   Result<bool> parse_plain_lines();
@@ -113,6 +106,9 @@ class Parser {
   std::vector<KeySegment> path_;  // names the table being filled, for messages
   std::string scratch_;           // a string whose escapes are being resolved
   std::string number_;            // a float's digits without underscores
+  // The batch of parse_plain_lines, kept here so that it is not initialized for each one.
+  static constexpr std::size_t plain_batch_size = 16;
+  std::array<Builder::PlainEntry, plain_batch_size> plain_batch_;
 };
 
 }  // namespace toml::detail

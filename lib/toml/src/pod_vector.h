@@ -11,9 +11,10 @@
 
 namespace toml::detail {
 
-// A growable array in blocks of base/large_memory.h, so large ones grow without copying
-// and sit in huge pages; capacity that was never written costs no resident memory. Sizes are
-// 32-bit: a document is at most 4 GiB and every element takes at least one byte of it.
+// A growable array in blocks of base/large_memory.h (its figures are there), so large ones
+// grow without copying and sit in huge pages; capacity that was never written costs no
+// resident memory. Sizes are 32-bit: a document is at most 4 GiB and every element takes
+// at least one byte of it.
 // Throws std::bad_alloc when memory runs out; toml::parse turns that into an error.
 template <class T>
 class PodVector {

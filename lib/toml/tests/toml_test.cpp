@@ -477,7 +477,7 @@ TEST(Parse, RecursionLimit) {
   EXPECT_TRUE(toml::parse(dotted(toml::max_nesting_depth) + " = 1"));
   EXPECT_TRUE(toml::parse("[" + dotted(toml::max_nesting_depth) + "]"));
   // The segment past the limit, "a" at offset 2 * max_nesting_depth of the key.
-  const std::size_t past_segment = 2 * toml::max_nesting_depth;
+  const std::size_t past_segment = std::size_t{2} * toml::max_nesting_depth;
   struct Case {
     std::string_view name;
     std::string input;

@@ -81,10 +81,14 @@ struct FreeDecompressor {
 // typical package (under 1 KiB) the two take the same time within the noise.
 constexpr std::uint64_t whole_buffer_min_input = std::uint64_t{64} * 1024;
 
-// True once the whole entry is decoded and committed. False, with nothing committed, when
+// True once the whole entry is decoded and committed with its declared CRC-32. False when
 // one call cannot finish it: the entry is larger than declared, the data are bad or cut
-// short, or reading them failed. The streaming decoder then starts over and gives the
-// failure its usual text.
+// short, reading them failed, or the checksum differs. The last matters because
+// libdeflate accepts some streams that RFC 1951 and zlib reject (distance symbols 30 and
+// 31, length symbols 286 and 287, a code-length repeat past the end: 528 of 30,000
+// mutated streams), decoding them to bytes that fail the checksum. The streaming decoder
+// then starts over and gives the failure its usual text. Only a stream crafted so that
+// those bytes carry the declared CRC-32 still reads as them.
 bool decode_whole(CompressedSource& in, OutputBuffer& out) {
   // The compressed bytes in a large block: read into a malloc'd buffer they cost 2,676
   // against 53 page faults for the run on that entry.
@@ -110,7 +114,7 @@ bool decode_whole(CompressedSource& in, OutputBuffer& out) {
                                        space->data(), space->size(), &used_input, &produced);
   if (result != LIBDEFLATE_SUCCESS) return false;
   out.commit(produced);
-  return true;
+  return out.checksum_matches();
 }
 
 }  // namespace

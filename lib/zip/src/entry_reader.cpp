@@ -19,16 +19,17 @@ base::Result<base::LargeBuffer, base::IoError> EntryReader::read_bytes() && {
   const std::uint64_t input = in.remaining();
   const std::uint64_t plausible =
       input > UINT64_MAX / decoder.plausible_ratio ? UINT64_MAX : input * decoder.plausible_ratio;
-  auto out = OutputBuffer::with_room_for(std::min(location_.uncompressed_size, plausible));
+  auto out = OutputBuffer::with_room_for(std::min(location_.uncompressed_size, plausible),
+                                         location_.crc32);
   if (!out) return base::Unexpected(std::move(out).error());
 
   if (auto decoded = decoder.decode(in, *out); !decoded) {
     return base::Unexpected(std::move(decoded).error());
   }
-  const std::uint32_t crc32 = out->crc32();
+  const bool checksum_matches = out->checksum_matches();
   auto bytes = std::move(*out).take();
   if (!bytes) return bytes;
-  if (crc32 != location_.crc32) return base::Unexpected(base::IoError::decode("Invalid checksum"));
+  if (!checksum_matches) return base::Unexpected(base::IoError::decode("Invalid checksum"));
   return bytes;
 }
 

@@ -22,9 +22,12 @@ base::Result<void, base::IoError> reserve(base::LargeBuffer& bytes, std::size_t 
 
 }  // namespace
 
-base::Result<OutputBuffer, base::IoError> OutputBuffer::with_room_for(std::uint64_t expected) {
+base::Result<OutputBuffer, base::IoError> OutputBuffer::with_room_for(
+    std::uint64_t expected_size, std::uint32_t expected_crc32) {
   OutputBuffer out;
-  const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(expected, max_entry_size) + 1);
+  out.expected_crc32_ = expected_crc32;
+  const auto room =
+      static_cast<std::size_t>(std::min<std::uint64_t>(expected_size, max_entry_size) + 1);
   if (auto reserved = reserve(out.bytes_, room); !reserved) {
     return base::Unexpected(std::move(reserved).error());
   }

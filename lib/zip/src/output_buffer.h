@@ -19,9 +19,11 @@ inline constexpr std::size_t max_entry_size = std::size_t{64} << 20;
 // the CRC-32 of what has been committed. Reserved room is not touched until written.
 class OutputBuffer {
  public:
-  // Starts with room for `expected` bytes (at most the cap) and one more, so that a
-  // decoder has room to report the end of the data.
-  static base::Result<OutputBuffer, base::IoError> with_room_for(std::uint64_t expected);
+  // Starts with room for `expected_size` bytes (at most the cap) and one more, so that a
+  // decoder has room to report the end of the data. `expected_crc32` is what the entry
+  // declares its CRC-32 to be.
+  static base::Result<OutputBuffer, base::IoError> with_room_for(std::uint64_t expected_size,
+                                                                 std::uint32_t expected_crc32);
 
   // Free space to decode into, never empty; grows the buffer when it is full. Fails with
   // "entry larger than 64 MiB" once more than the cap has been committed.
@@ -32,7 +34,8 @@ class OutputBuffer {
   void clear();
 
   std::size_t size() const { return bytes_.size(); }
-  std::uint32_t crc32() const { return crc32_; }
+  // Whether the CRC-32 of what has been committed is the declared one.
+  bool checksum_matches() const { return crc32_ == expected_crc32_; }
   // The decoded bytes, or the cap's error if more than the cap was committed.
   base::Result<base::LargeBuffer, base::IoError> take() &&;
 
@@ -41,6 +44,7 @@ class OutputBuffer {
 
   base::LargeBuffer bytes_;
   std::uint32_t crc32_ = 0;
+  std::uint32_t expected_crc32_ = 0;
 };
 
 }  // namespace zip

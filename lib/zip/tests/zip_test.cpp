@@ -104,6 +104,35 @@ std::string build_with(const std::function<void(Archive&)>& change) {
   return zip_writer::build(a);
 }
 
+// A final fixed-Huffman block (RFC 1951, 3.2.6): the literal "a", a match of length 3 at
+// distance symbol 30, which the format does not define, and the end of the block.
+std::string fixed_block_with_distance_30() {
+  std::string out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  const auto put = [&](std::uint32_t value, int n) {  // least significant bit first
+    for (int i = 0; i < n; ++i) {
+      bits |= ((value >> i) & 1U) << count;
+      if (++count == 8) {
+        out += static_cast<char>(bits);
+        bits = 0;
+        count = 0;
+      }
+    }
+  };
+  const auto code = [&](std::uint32_t value, int n) {  // Huffman codes: most significant first
+    for (int i = n - 1; i >= 0; --i) put((value >> i) & 1U, 1);
+  };
+  put(1, 1);            // final block
+  put(1, 2);            // fixed codes
+  code(0x30 + 'a', 8);  // literal
+  code(1, 7);           // length symbol 257: 3 bytes
+  code(30, 5);          // distance symbol 30
+  put(0, 32);           // its extra bits, whatever libdeflate takes, then the end of block
+  if (count > 0) out += static_cast<char>(bits);
+  return out;
+}
+
 // Letters from a fixed generator: they hardly compress, so their streams take several
 // of the decoders' 64 KiB input chunks.
 std::string noisy_text(std::size_t size) {
@@ -719,6 +748,19 @@ TEST(ReadText, FailsWithTheDecoderText) {
          e.method = 8;
          e.data = stored + stored + "\xFF\xFF";
          e.compressed_size = e.data.size();
+         return build(one(e));
+       }(),
+       "read: corrupt deflate stream"},
+      {"large deflate, distance symbol 30 after stored blocks",
+       [&] {
+         // RFC 1951 has no distance symbol 30; libdeflate decodes one anyway, zlib does
+         // not. The checksum is that of the stored part.
+         const std::string stored = std::string("\x00\x40\x9C\xBF\x63", 5) + large.substr(0, 40000);
+         Entry e = entry("doc.txt", large.substr(0, 40000) + large.substr(0, 40000));
+         e.method = 8;
+         e.data = stored + stored + fixed_block_with_distance_30();
+         e.compressed_size = e.data.size();
+         e.uncompressed_size = 100000;  // room for what libdeflate makes of it
          return build(one(e));
        }(),
        "read: corrupt deflate stream"},

@@ -61,6 +61,10 @@ class ResultBase {
   explicit ResultBase(std::in_place_index_t<I> side, Args&&... args)
       : storage_(side, std::forward<Args>(args)...) {}
 
+  std::variant<ValueSide, E>& storage() { return storage_; }
+  const std::variant<ValueSide, E>& storage() const { return storage_; }
+
+ private:
   std::variant<ValueSide, E> storage_;
 };
 }  // namespace detail
@@ -86,9 +90,9 @@ class [[nodiscard]] Result : public detail::ResultBase<T, E> {
   Result(Unexpected<G> failure)  // NOLINT(google-explicit-constructor)
       : Base(std::in_place_index<1>, std::move(failure).error()) {}
 
-  T& value() & { return *detail::checked_get<0>(this->storage_); }
-  const T& value() const& { return *detail::checked_get<0>(this->storage_); }
-  T&& value() && { return std::move(*detail::checked_get<0>(this->storage_)); }
+  T& value() & { return *detail::checked_get<0>(this->storage()); }
+  const T& value() const& { return *detail::checked_get<0>(this->storage()); }
+  T&& value() && { return std::move(*detail::checked_get<0>(this->storage())); }
 
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }

@@ -25,7 +25,10 @@ class NamedValues::Sorter {
   void sort() {
     const std::size_t count = list_.slots_.size();
     if (count < 2) return;
-    if (count > UINT32_MAX) return compare_slots();
+    // A short list, such as the few metrics of a typical license, is compared as it is:
+    // no pairs, no scratch, and no radix frame (its two 2 KiB count arrays cost the
+    // typical run a page fault of stack).
+    if (count <= small_bucket || count > UINT32_MAX) return compare_slots();
     std::vector<Pair, base::LargeBlockAllocator<Pair>> pairs(count);
     for (std::size_t i = 0; i < count; ++i) {
       pairs[i].set_key(key(slots_[i], 0));
@@ -188,7 +191,7 @@ class NamedValues::Sorter {
     sort_word(first, count, depth);
   }
 
-  // Beyond what a pair's index can address: the slots compared as they are.
+  // The slots compared as they are.
   void compare_slots() {
     std::sort(list_.slots_.begin(), list_.slots_.end(), [&](const Slot& a, const Slot& b) {
       return std::string_view(name_data(a), a.size) < std::string_view(name_data(b), b.size);

@@ -1,6 +1,7 @@
 #include "output_buffer.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 
@@ -48,10 +49,18 @@ base::Result<std::span<char>, base::IoError> OutputBuffer::space() {
   return std::span(bytes_.data() + used, bytes_.capacity() - used);
 }
 
-// libdeflate's CRC-32: 346 M against zlib's 444 M instructions for the reader's run on
-// the 10^6-metric entry (27.4 MB).
+// libdeflate's CRC-32 for large steps: 346 M against zlib's 444 M instructions for the
+// reader's run on the 10^6-metric entry (27.4 MB). Its first call picks a variant for the
+// CPU, which cost a typical package a page fault or two (36 to 37 against 35 with zlib's),
+// so steps smaller than one stream chunk go to zlib's.
 void OutputBuffer::commit(std::size_t n) {
-  crc32_ = libdeflate_crc32(crc32_, bytes_.data() + bytes_.size(), n);
+  const char* data = bytes_.data() + bytes_.size();
+  if (n >= min_growth) {
+    crc32_ = libdeflate_crc32(crc32_, data, n);
+  } else {
+    crc32_ = static_cast<std::uint32_t>(
+        ::crc32(crc32_, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(n)));
+  }
   bytes_.set_size(bytes_.size() + n);
 }
 

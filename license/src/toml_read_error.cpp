@@ -33,6 +33,12 @@ TomlReadError::Position TomlReadError::position_in(std::string_view text, base::
   return {span, where.line, where.column, where.carets, std::string(where.line_text)};
 }
 
+TomlReadError::TomlReadError(TomlReadError&& other) noexcept = default;
+TomlReadError& TomlReadError::operator=(TomlReadError&& other) noexcept = default;
+TomlReadError::TomlReadError(const TomlReadError& other) = default;
+TomlReadError& TomlReadError::operator=(const TomlReadError& other) = default;
+TomlReadError::~TomlReadError() = default;
+
 TomlReadError TomlReadError::syntax(toml::ParseError cause, std::string_view text) {
   const base::Span span = cause.span();
   return TomlReadError(std::move(cause), position_in(text, span));

@@ -52,6 +52,15 @@ class TomlReadError {
   static TomlReadError date_text(date::DateReadError cause, base::Span span, std::string_view text);
   static TomlReadError id_generation(base::OsError cause);
 
+  // Out of line: each function that returns one of these would otherwise inline the
+  // moves of every cause, which made the record's rules 20 KB larger, the code a typical
+  // run executes one 64 KiB window wider.
+  TomlReadError(TomlReadError&& other) noexcept;
+  TomlReadError& operator=(TomlReadError&& other) noexcept;
+  TomlReadError(const TomlReadError& other);
+  TomlReadError& operator=(const TomlReadError& other);
+  ~TomlReadError();
+
   Kind kind() const;
   std::optional<base::Span> span() const;
 

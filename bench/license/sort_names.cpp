@@ -1,5 +1,6 @@
 // Times the steps of building the model's metric list from a license.toml file:
-// upper-casing the names (next to a plain byte loop over the same names), sorting them,
+// upper-casing the names where they lie (next to a plain byte loop over the same names),
+// packing them and upper-casing them packed, sorting them,
 // (next to the 16-byte prefix records and std::sort it replaced) and walking the sorted
 // list, each the best of several runs on a freshly read record.
 #include <fcntl.h>
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-  double upper = 1e9, loop_upper = 1e9, sort = 1e9, walk = 1e9, reference = 1e9;
+  double upper = 1e9, loop_upper = 1e9, pack = 1e9, packed_upper = 1e9, sort = 1e9, walk = 1e9,
+         reference = 1e9;
   std::size_t count = 0, checksum = 0;
   long sort_growth = 0, reference_growth = 0, read_peak = 0;
   for (int run = 0; run < runs; ++run) {
@@ -144,6 +146,14 @@ int main(int argc, char** argv) {
     upper = std::min(upper, ms_since(start));
 
     start = Clock::now();
+    list.pack_names();
+    pack = std::min(pack, ms_since(start));
+
+    start = Clock::now();
+    list.to_ascii_upper();
+    packed_upper = std::min(packed_upper, ms_since(start));
+
+    start = Clock::now();
     reference_growth = peak_growth_kib([&] { checksum += prefix_record_sort(list); });
     reference = std::min(reference, ms_since(start));
 
@@ -158,10 +168,10 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
-      "%zu names: upper %.2f ms (byte loop %.2f ms), sort %.2f ms +%ld KiB (prefix records "
-      "and std::sort %.2f ms +%ld KiB), walk %.2f ms; peak RSS %ld KiB after reading the "
-      "record, %ld KiB in all (checksum %zu)\n",
-      count, upper, loop_upper, sort, sort_growth, reference, reference_growth, walk, read_peak,
-      usage.ru_maxrss, checksum);
+      "%zu names: upper %.2f ms in place (byte loop %.2f ms), pack %.2f ms, upper %.2f ms "
+      "packed, sort %.2f ms +%ld KiB (prefix records and std::sort %.2f ms +%ld KiB), walk "
+      "%.2f ms; peak RSS %ld KiB after reading the record, %ld KiB in all (checksum %zu)\n",
+      count, upper, loop_upper, pack, packed_upper, sort, sort_growth, reference, reference_growth,
+      walk, read_peak, usage.ru_maxrss, checksum);
   return 0;
 }

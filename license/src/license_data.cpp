@@ -17,6 +17,8 @@ LicenseData license_data_from_record(LicenseDataSerialized&& record) {
   base::to_ascii_upper(record.product_code);
   base::to_ascii_upper(record.edition);
   base::to_ascii_upper(record.product_type);
+  // The record's text is no longer needed beside the names.
+  record.metrics.pack_names();
   record.metrics.to_ascii_upper();
   record.metrics.sort_by_name();
   return LicenseData(std::move(record));

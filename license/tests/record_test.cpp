@@ -454,7 +454,8 @@ TEST(ReadLicenseRecord, ManyMetrics) {
 }
 
 // A million metric names cost no copies: names written as they read stay ranges of the
-// text, which the list owns, and the model upper-cases them there.
+// text, which the list owns, and the model packs them at its front and upper-cases them
+// there.
 TEST(ReadLicenseRecord, MetricNamesStayInTheText) {
   const std::string text =
       std::string(required_keys) + "[metrics]\nusers = 1\n\"c\\u006Fres\" = 2\n";
@@ -470,7 +471,8 @@ TEST(ReadLicenseRecord, MetricNamesStayInTheText) {
 
   const license::LicenseData data = license::license_data_from_record(std::move(*read));
   EXPECT_EQ(data.metric_list(), (names::NamedValues{{"CORES", 2}, {"USERS", 1}}));
-  EXPECT_EQ(data.metric_list()[1].name.data(), users);
+  EXPECT_EQ(data.metric_list().source(), "USERS");
+  EXPECT_EQ(data.metric_list()[1].name.data(), source.data());
 }
 
 // Every truncation and every single-byte change of a full record gives a record or an

@@ -148,4 +148,12 @@ void LargeBuffer::set_size(std::size_t size) noexcept {
   size_ = size <= capacity_ ? size : capacity_;
 }
 
+void LargeBuffer::trim() noexcept {
+  // A mapped block stays one, so that it shrinks in place and is released as a mapping.
+  const std::size_t kept = size_ > large_block_threshold ? size_ : large_block_threshold;
+  if (data_ == nullptr || !is_mapped(capacity_) || kept >= capacity_) return;
+  data_ = static_cast<char*>(resize_block(data_, capacity_, kept, size_));
+  capacity_ = kept;
+}
+
 }  // namespace base

@@ -247,6 +247,42 @@ TEST(LargeBuffer, GrowsAcrossTheThresholdKeepingItsBytes) {
   EXPECT_EQ(copy->view(), written);
 }
 
+// Trimmed, a mapped buffer keeps its bytes where they are and its room shrinks to the
+// size, never below the threshold; a small buffer keeps its room.
+TEST(LargeBuffer, TrimsWholePagesInPlace) {
+  struct Case {
+    const char* name;
+    std::size_t capacity;
+    std::size_t size;
+    std::size_t trimmed;
+  };
+  const std::size_t threshold = base::large_block_threshold;
+  const std::size_t page = base::huge_page_bytes;
+  const Case cases[] = {
+      {"mapped, to a page and a bit", 4 * page, page + 5, page + 5},
+      {"mapped, below the threshold", 3 * page, 100, threshold},
+      {"mapped, empty", page, 0, threshold},
+      {"mapped, full", 2 * page, 2 * page, 2 * page},
+      {"small", 1000, 10, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::LargeBuffer buffer;
+    ASSERT_TRUE(buffer.reserve(c.capacity));
+    std::string written(c.size, 'x');
+    for (std::size_t i = 0; i < written.size(); i += 4093) written[i] = static_cast<char>(i);
+    std::copy(written.begin(), written.end(), buffer.data());
+    buffer.set_size(c.size);
+    const char* const data = buffer.data();
+    buffer.trim();
+    EXPECT_EQ(buffer.data(), data);
+    EXPECT_EQ(buffer.capacity(), c.trimmed);
+    EXPECT_EQ(buffer.view(), written);
+    ASSERT_TRUE(buffer.reserve(c.capacity + page));  // and it grows again
+    EXPECT_EQ(buffer.view(), written);
+  }
+}
+
 TEST(LargeBuffer, FailsAsOutOfMemoryAndStaysAsItWas) {
   auto buffer = base::LargeBuffer::copy_of("kept");
   ASSERT_TRUE(buffer);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,75 @@ class Generator {
  private:
   std::uint64_t state_;
 };
+
+// Packing moves the names that lie in order in the source to its front and leaves every
+// name and value as it was; names out of order or sharing bytes leave the source alone.
+TEST(NamedValues, PacksNamesThatLieInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;  // of the source, in push order
+    bool packs;
+  };
+  const std::string text = "alpha = 1\nbeta = 2\n\"q\" = 3\ngamma_sixteen_bytes_long = 4\nz";
+  const Case cases[] = {
+      {"in order, the last name at the very end", {{0, 5}, {10, 4}, {27, 24}, {56, 1}}, true},
+      {"adjacent names", {{0, 2}, {2, 3}, {5, 1}}, true},
+      {"out of order", {{10, 4}, {0, 5}}, false},
+      {"one range twice", {{0, 5}, {0, 5}}, false},
+      {"overlapping", {{0, 5}, {3, 4}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    names::NamedValues list(*base::LargeBuffer::copy_of(text));
+    std::vector<std::pair<std::string, std::uint32_t>> want;
+    std::string in_source;
+    std::uint32_t value = 0;
+    for (const auto& [at, size] : c.ranges) {
+      list.push_back(list.source().substr(at, size), ++value);
+      want.emplace_back(text.substr(at, size), value);
+      in_source += text.substr(at, size);
+      list.push_back("copied", ++value);
+      want.emplace_back("copied", value);
+      list.push_back({}, ++value);
+      want.emplace_back("", value);
+    }
+    list.pack_names();
+    EXPECT_EQ(list.source(), c.packs ? in_source : text);
+    list.to_ascii_upper();
+    std::vector<std::pair<std::string, std::uint32_t>> got;
+    for (const names::NamedValue v : list) got.emplace_back(std::string(v.name), v.value);
+    for (auto& [name, v] : want) {
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    EXPECT_EQ(got, want);
+  }
+}
+
+// A large source packed gives back its room past the names, and the list still sorts.
+TEST(NamedValues, PackedLargeSourceShrinksAndSorts) {
+  std::string text;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (std::uint32_t i = 0; text.size() < 3 * base::huge_page_bytes; ++i) {
+    const std::string name = "metric_" + std::to_string(i * 7919U % 100003U);
+    ranges.emplace_back(text.size(), name.size());
+    text += name + " = " + std::to_string(i) + "\n";
+  }
+  names::NamedValues list(*base::LargeBuffer::copy_of(text));
+  std::vector<std::string> want;
+  for (const auto& [at, size] : ranges) {
+    list.push_back(list.source().substr(at, size), 0);
+    want.push_back(text.substr(at, size));
+  }
+  list.pack_names();
+  std::size_t names_bytes = 0;
+  for (const std::string& name : want) names_bytes += name.size();
+  EXPECT_EQ(list.source().size(), names_bytes);
+  list.sort_by_name();
+  std::sort(want.begin(), want.end());
+  std::vector<std::string> got;
+  for (const names::NamedValue v : list) got.emplace_back(v.name);
+  EXPECT_TRUE(got == want);
+}
 
 // `count` names whose bytes come from `alphabet`, of a length from `min_size` on, each
 // made of `stem` and a random tail.

@@ -60,6 +60,9 @@ class LargeBuffer {
 
   // Declares the first `size` bytes written; `size` is at most the capacity.
   void set_size(std::size_t size) noexcept;
+  // Gives back the whole 2 MiB pages of a mapped block that lie past the size, in place:
+  // the bytes keep their address. A block of malloc keeps its room.
+  void trim() noexcept;
 
  private:
   char* data_ = nullptr;

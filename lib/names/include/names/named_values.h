@@ -55,6 +55,11 @@ class NamedValues {
   Iterator begin() const;
   Iterator end() const;
 
+  // Moves the names that lie in the source to its front, one after another in the order
+  // of the list, and gives back the room past them, when they lie there in that order
+  // without overlapping (as the keys read from a text do); otherwise nothing changes. The
+  // source's other bytes are gone after it, and so are the views of it.
+  void pack_names();
   // Brings every name into ASCII upper case, in place.
   void to_ascii_upper();
   // Sorts by name alone, comparing bytes as unsigned numbers, a prefix first; the order
@@ -83,6 +88,7 @@ class NamedValues {
 
   base::LargeBuffer source_;
   std::string copied_names_;
+  bool names_only_ = false;  // the source holds nothing but names (packed)
   std::vector<Slot, base::LargeBlockAllocator<Slot>> slots_;
 };
 

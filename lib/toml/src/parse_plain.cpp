@@ -5,6 +5,7 @@
 // the same key, value and spans.
 #include <limits>
 
+#include "byte_runs.h"
 #include "char_class.h"
 #include "parser.h"
 
@@ -22,8 +23,7 @@ bool Parser::scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::siz
   const char* const begin = text_.data();
   const char* const end = begin + text_.size();
   const auto offset_of = [begin](const char* q) { return static_cast<std::size_t>(q - begin); };
-  const char* p = begin + at;
-  while (p != end && is_bare_key_char(*p)) ++p;
+  const char* p = bare_key_end(begin + at, end);
   const char* const key_end = p;
   if (key_end == begin + at) return false;
   while (p != end && is_blank(*p)) ++p;
@@ -32,11 +32,19 @@ bool Parser::scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::siz
   while (p != end && is_blank(*p)) ++p;
   const char* const value = p;
   if (p != end && is_digit(*p)) {
-    std::uint64_t number = 0;
-    for (; p != end && is_digit(*p); ++p)
-      number = number * 10 + static_cast<unsigned char>(*p - '0');
+    p = digits_end(p, end);
     const auto digits = static_cast<std::size_t>(p - value);
     if (digits > max_plain_digits || (digits > 1 && *value == '0')) return false;
+    std::uint64_t number = 0;
+    if (digits <= 8 && end - value >= 8) {
+      number = eight_digits_value(value, digits);
+    } else if (digits <= 16 && end - value >= 16) {
+      number = eight_digits_value(value, digits - 8) * 100000000 +
+               eight_digits_value(value + digits - 8, 8);
+    } else {
+      for (const char* q = value; q != p; ++q)
+        number = number * 10 + static_cast<unsigned char>(*q - '0');
+    }
     line.value =
         Builder::integer_value(static_cast<std::int64_t>(number), {offset_of(value), offset_of(p)});
   } else if (end - p >= 3 && p[0] == 'i' && p[1] == 'n' && p[2] == 'f') {

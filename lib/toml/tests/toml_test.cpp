@@ -640,10 +640,35 @@ std::string outcome(const base::Result<toml::Document, toml::ParseError>& docume
 // look like one and of keys given twice. Documents of random lines built from pieces near
 // the shortcut's edges.
 TEST(Parse, PlainLinesReadAsTheGeneralRulesReadThem) {
-  constexpr std::string_view keys[] = {"a", "b", "k-1", "K_2", "0", "a.b", "\"a\"", "a b"};
+  // Keys and numbers around the eight-byte steps of the shortcut's scans, and the bytes
+  // that border the ranges of key characters.
+  constexpr std::string_view keys[] = {"a",
+                                       "b",
+                                       "k-1",
+                                       "K_2",
+                                       "0",
+                                       "a.b",
+                                       "\"a\"",
+                                       "a b",
+                                       "abcdefgh",
+                                       "abcdefgh9",
+                                       "Zz-09_azAZ-long17",
+                                       "a@b",
+                                       "a[b",
+                                       "a`b",
+                                       "a{b",
+                                       "a/b:",
+                                       "a\x7F",
+                                       "key\xC3\xA9"};
   constexpr std::string_view equals[] = {"=", " = ", "\t=\t", "  =", "= ", " "};
   constexpr std::string_view values[] = {"0",
                                          "7",
+                                         "12345678",
+                                         "987654321",
+                                         "1234567890123456",
+                                         "98765432109876543",
+                                         "4294967295",
+                                         "10000000000000000",
                                          "00",
                                          "012",
                                          "123456789012345678",

@@ -12,21 +12,13 @@ LineWriter::LineWriter(int fd, std::size_t chunk_size) : fd_(fd), chunk_size_(ch
 // then touches one page of memory, and a long one reaches its chunk size after a few
 // doublings and keeps that capacity. Its bytes are not zeroed: each is written before
 // it is read.
-char* LineWriter::room_for_line(std::size_t size) {
-  if (capacity_ - size_ < size) {
-    constexpr std::size_t smallest = 256;
-    const std::size_t capacity = std::max({size_ + size, 2 * capacity_, smallest});
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ != 0) std::memcpy(grown.get(), buffer_.get(), size_);
-    buffer_ = std::move(grown);
-    capacity_ = capacity;
-  }
-  return buffer_.get() + size_;
-}
-
-void LineWriter::end_line(const char* end) {
-  size_ = static_cast<std::size_t>(end - buffer_.get());
-  if (size_ >= chunk_size_) write_buffer();
+void LineWriter::grow(std::size_t size) {
+  constexpr std::size_t smallest = 256;
+  const std::size_t capacity = std::max({size_ + size, 2 * capacity_, smallest});
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ != 0) std::memcpy(grown.get(), buffer_.get(), size_);
+  buffer_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 void LineWriter::write_buffer() {

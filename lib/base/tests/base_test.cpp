@@ -218,6 +218,33 @@ TEST(LineWriter, WritesWholeLinesAndKeepsTheFirstFailure) {
   EXPECT_EQ(flushed.error().number(), ENOSPC);
 }
 
+// Every length of text lands whole, whichever way it is copied, and so does a number
+// beside it.
+TEST(LineWriter, CopiesTextsOfEveryLength) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  base::UniqueFd read_end(fds[0]);
+  std::string want;
+  {
+    base::UniqueFd write_end(fds[1]);
+    base::LineWriter writer(write_end.get(), 16);
+    for (std::size_t size = 0; size <= 40; ++size) {
+      std::string text;
+      for (std::size_t i = 0; i < size; ++i) text += static_cast<char>('a' + (size + i) % 26);
+      writer.line("\t", text, ": ", static_cast<std::uint32_t>(size * 99991));
+      want += "\t" + text + ": " + std::to_string(size * 99991) + "\n";
+    }
+    ASSERT_TRUE(writer.flush());
+  }
+  std::string got(want.size() + 1, '\0');
+  std::size_t done = 0;
+  for (ssize_t n; (n = read(read_end.get(), got.data() + done, got.size() - done)) > 0;) {
+    done += static_cast<std::size_t>(n);
+  }
+  got.resize(done);
+  EXPECT_EQ(got, want);
+}
+
 // Across the threshold and back: the written bytes survive every move of the block, and a
 // large block starts on a 2 MiB boundary.
 TEST(LargeBuffer, GrowsAcrossTheThresholdKeepingItsBytes) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -13,11 +15,13 @@
 #include "base/large_memory.h"
 #include "base/line_writer.h"
 #include "base/os_error.h"
+#include "base/parallel.h"
 #include "base/result.h"
 #include "base/text_sink.h"
 #include "base/unicode_properties.h"
 #include "base/unique_fd.h"
 #include "base/utf8.h"
+#include "test_support/limited_child.h"
 
 namespace {
 
@@ -243,6 +247,29 @@ TEST(LineWriter, CopiesTextsOfEveryLength) {
   }
   got.resize(done);
   EXPECT_EQ(got, want);
+}
+
+// Every part runs exactly once, on threads or, when none can be started, on the caller.
+TEST(RunParts, RunsEachPartOnce) {
+  for (const std::size_t parts :
+       {std::size_t{0}, std::size_t{1}, std::size_t{3}, base::most_parallel_parts}) {
+    SCOPED_TRACE(parts);
+    std::array<std::atomic<int>, base::most_parallel_parts> runs{};
+    base::run_parts(parts, [&](std::size_t i) { ++runs[i]; });
+    for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i], i < parts ? 1 : 0);
+  }
+  EXPECT_GE(base::parallel_parts(4), 1U);
+  EXPECT_LE(base::parallel_parts(4), 4U);
+  // A thread's stack (8 MiB) does not fit the headroom.
+  const std::string outcome = test_support::run_with_memory_limit(std::size_t{4} << 20, [] {
+    std::array<int, base::most_parallel_parts> runs{};
+    base::run_parts(runs.size(), [&](std::size_t i) { ++runs[i]; });
+    for (const int n : runs) {
+      if (n != 1) return std::string("a part ran ") + std::to_string(n) + " times";
+    }
+    return std::string("each once");
+  });
+  EXPECT_EQ(outcome, "each once");
 }
 
 // Across the threshold and back: the written bytes survive every move of the block, and a

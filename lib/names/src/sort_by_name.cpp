@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/large_block_allocator.h"
+#include "base/parallel.h"
 #include "names/named_values.h"
 
 namespace names {
@@ -30,27 +31,30 @@ class NamedValues::Sorter {
     // no pairs, no scratch, and no radix frame (its two 2 KiB count arrays cost the
     // typical run a page fault of stack).
     if (count <= small_bucket || count > UINT32_MAX) return compare_slots();
+    const std::size_t workers = count >= parallel_from ? base::parallel_parts(most_workers) : 1;
     std::vector<Pair, base::LargeBlockAllocator<Pair>> pairs(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      set_key(pairs[i], slots_[i], 0);
-      pairs[i].index = static_cast<std::uint32_t>(i);
-    }
-    {
-      std::vector<Pair, base::LargeBlockAllocator<Pair>> scratch(
-          std::max(count / scratch_share, small_bucket));
-      scratch_ = scratch.data();
-      scratch_size_ = scratch.size();
-      sort_word(pairs.data(), count, 0, 0);
-    }
-
+    const std::size_t scratch_size = std::max(count / scratch_share, small_bucket);
+    std::vector<Pair, base::LargeBlockAllocator<Pair>> scratch(workers * scratch_size);
+    const auto scratch_of = [&](std::size_t worker) {
+      return Scratch{scratch.data() + worker * scratch_size, scratch_size};
+    };
     // Slot i is no longer than pair i and takes its place once its index is read.
     // Independent loads, where following the permutation's cycles in place waited for one
     // miss after another (about 200 against 25 ms at 10^6 names).
     static_assert(sizeof(Pair) >= sizeof(Slot));
     auto* const sorted = reinterpret_cast<unsigned char*>(pairs.data());
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t from = pairs[i].index;
-      std::memcpy(sorted + i * sizeof(Slot), &slots_[from], sizeof(Slot));
+    if (workers == 1) {
+      for (std::size_t i = 0; i < count; ++i) {
+        set_key(pairs[i], slots_[i], 0);
+        pairs[i].index = static_cast<std::uint32_t>(i);
+      }
+      sort_part({pairs.data(), count, 0, 0, 0}, scratch_of(0));
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t from = pairs[i].index;
+        std::memcpy(sorted + i * sizeof(Slot), &slots_[from], sizeof(Slot));
+      }
+    } else {
+      sort_in_parallel(pairs.data(), count, workers, scratch_of);
     }
     std::memcpy(slots_, sorted, count * sizeof(Slot));
   }
@@ -102,6 +106,11 @@ class NamedValues::Sorter {
   // for all (95 against 118 ms at 10^6 names, medians of 5) and saves 18 MB.
   static constexpr std::size_t scratch_share = 16;
   static constexpr std::size_t prefetch_distance = 8;
+  // Threads pay from about this many names on (starting one costs 0.1 to 0.2 ms here);
+  // each worker's share comes in parts of an eighth of it or less, to deal out evenly.
+  static constexpr std::size_t parallel_from = std::size_t{1} << 16;
+  static constexpr std::size_t most_workers = 4;
+  static constexpr std::size_t shares_per_worker = 8;
 
   const char* name_data(const Slot& slot) const {
     const std::size_t in_source = list_.source_.size();
@@ -146,51 +155,156 @@ class NamedValues::Sorter {
     });
   }
 
-  // Sorts pairs whose names agree before `depth`, where their keys start, whose keys
-  // agree before their word `w`, and before its byte `byte` too.
-  void sort_word(Pair* first, std::size_t count, std::size_t depth, std::size_t w,
-                 std::size_t byte = 0) {
-    if (count <= small_bucket) return compare_sort(first, count, depth);
+  // A run of pairs whose names agree before `depth`, where their keys start, and whose
+  // keys agree before byte `byte` of their word `w`; `w` is 2 when the keys agree whole
+  // and are to be reloaded from depth + 16.
+  struct Part {
+    Pair* first;
+    std::size_t count;
+    std::size_t depth;
+    std::size_t w;
+    std::size_t byte;
+  };
+  struct Scratch {
+    Pair* pairs;
+    std::size_t size;
+  };
+
+  // One step of sorting `part`: a comparison sort when it is small, else a pass that orders
+  // it by its next byte that differs, handing each bucket still to be sorted to `rest`.
+  template <class Rest>
+  void step(Part part, const Scratch& scratch, Rest&& rest) const {
+    if (part.count <= small_bucket) return compare_sort(part.first, part.count, part.depth);
+    if (part.w == 2) {
+      part.depth += key_bytes;
+      if (!next_key(part.first, part.count, part.depth)) return;
+      part.w = 0;
+      part.byte = 0;
+    }
+    Pair* const first = part.first;
+    const std::size_t count = part.count;
+    const std::size_t w = part.w;
     // The buckets of the next byte; only when they are one does a pass find how many
     // bytes all keys share, where a pass per byte counted one bucket each time (150
     // against 180 ms at 10^6 names). Finding it before every count cost a pass a level.
+    std::size_t byte = part.byte;
     unsigned shift = static_cast<unsigned>(8 * (word_bytes - 1 - byte));
     Buckets sizes = count_buckets(first, count, w, shift);
     if (sizes.low == sizes.high) {
       const std::uint64_t head = first[0].word(w);
       std::uint64_t differing = 0;
       for (std::size_t i = 1; i < count; ++i) differing |= first[i].word(w) ^ head;
-      if (differing == 0) {
-        if (w == 0) return sort_word(first, count, depth, 1);
-        return next_key(first, count, depth + key_bytes);
-      }
-      const auto known = static_cast<std::size_t>(__builtin_clzll(differing)) / 8;
-      shift = static_cast<unsigned>(8 * (word_bytes - 1 - known));
-      byte = known;
+      if (differing == 0) return rest(Part{first, count, part.depth, w + 1, 0});
+      byte = static_cast<std::size_t>(__builtin_clzll(differing)) / 8;
+      shift = static_cast<unsigned>(8 * (word_bytes - 1 - byte));
       sizes = count_buckets(first, count, w, shift);
     }
-    distribute(first, count, w, shift, sizes);
-    sort_buckets(first, sizes, depth, w, byte);
-  }
-
-  // Sorts each bucket of `sizes`, laid out from `first` in turn, whose pairs agree on
-  // their key's word `w` up to its byte `byte`.
-  void sort_buckets(Pair* first, const Buckets& sizes, std::size_t depth, std::size_t w,
-                    std::size_t byte) {
+    distribute(first, count, w, shift, sizes, scratch);
     std::size_t start = 0;
     for (std::size_t b = sizes.low; b <= sizes.high; ++b) {
       const std::size_t size = sizes.of[b];
       if (size > 1) {
-        if (byte + 1 < word_bytes) {
-          sort_word(first + start, size, depth, w, byte + 1);
-        } else if (w == 0) {
-          sort_word(first + start, size, depth, 1);
-        } else {
-          next_key(first + start, size, depth + key_bytes);
-        }
+        const bool word_left = byte + 1 < word_bytes;
+        rest(
+            Part{first + start, size, part.depth, word_left ? w : w + 1, word_left ? byte + 1 : 0});
       }
       start += size;
     }
+  }
+
+  void sort_part(const Part& part, const Scratch& scratch) const {
+    step(part, scratch, [&](const Part& rest) { sort_part(rest, scratch); });
+  }
+
+  // Takes `part` apart on this thread into parts of at most `grain` pairs, in `parts`.
+  void split(const Part& part, const Scratch& scratch, std::size_t grain,
+             std::vector<Part>& parts) const {
+    if (part.count <= grain) {
+      parts.push_back(part);
+      return;
+    }
+    step(part, scratch, [&](const Part& rest) { split(rest, scratch, grain, parts); });
+  }
+
+  // The same on `workers` threads, in four steps apart: each counts the first bytes of
+  // its share of the names, then builds their pairs straight into the buckets of those
+  // bytes; the buckets, split further here while larger than a worker's share, are dealt
+  // out largest first, each to the worker with the least so far; last, each gathers the
+  // slots of its share of the sorted pairs. 4 workers against 1 (bench/license
+  // sort_names, medians of 4): 46 against 121 ms at 10^6 names, 5.4 against 10.1 ms at
+  // 10^5; the scratch and the order cost 8 MiB more at 10^6, within the peak of reading.
+  template <class ScratchOf>
+  void sort_in_parallel(Pair* pairs, std::size_t count, std::size_t workers,
+                        const ScratchOf& scratch_of) const {
+    const auto share = [count, workers](std::size_t worker) {
+      return std::pair{count * worker / workers, count * (worker + 1) / workers};
+    };
+    const auto first_byte = [this](const Slot& slot) {
+      return slot.size == 0 ? std::size_t{0} : static_cast<unsigned char>(*name_data(slot));
+    };
+    using Counts = std::array<std::size_t, 256>;
+    std::array<Counts, base::most_parallel_parts> counts{};
+    base::run_parts(workers, [&](std::size_t worker) {
+      const auto [begin, end] = share(worker);
+      for (std::size_t i = begin; i < end; ++i) ++counts[worker][first_byte(slots_[i])];
+    });
+    Buckets sizes;
+    for (std::size_t b = 0; b < 256; ++b) {
+      for (std::size_t worker = 0; worker < workers; ++worker) sizes.of[b] += counts[worker][b];
+    }
+    sizes.bound();
+    std::array<Counts, base::most_parallel_parts> next{};
+    const Counts starts = sizes.starts();
+    for (std::size_t b = sizes.low; b <= sizes.high; ++b) {
+      std::size_t at = starts[b];
+      for (std::size_t worker = 0; worker < workers; ++worker) {
+        next[worker][b] = at;
+        at += counts[worker][b];
+      }
+    }
+    base::run_parts(workers, [&](std::size_t worker) {
+      const auto [begin, end] = share(worker);
+      for (std::size_t i = begin; i < end; ++i) {
+        Pair& pair = pairs[next[worker][first_byte(slots_[i])]++];
+        set_key(pair, slots_[i], 0);
+        pair.index = static_cast<std::uint32_t>(i);
+      }
+    });
+
+    std::vector<Part> parts;
+    for (std::size_t b = sizes.low; b <= sizes.high; ++b) {
+      const Part bucket{pairs + starts[b], sizes.of[b], 0, 0, 1};
+      if (bucket.count > 1) split(bucket, scratch_of(0), count / workers, parts);
+    }
+    std::sort(parts.begin(), parts.end(),
+              [](const Part& a, const Part& b) { return a.count > b.count; });
+    std::vector<std::uint8_t> owner(parts.size());
+    std::array<std::size_t, base::most_parallel_parts> load{};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const auto least = std::min_element(load.begin(), load.begin() + workers) - load.begin();
+      owner[i] = static_cast<std::uint8_t>(least);
+      load[static_cast<std::size_t>(least)] += parts[i].count;
+    }
+    base::run_parts(workers, [&](std::size_t worker) {
+      const Scratch scratch = scratch_of(worker);
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (owner[i] == worker) sort_part(parts[i], scratch);
+      }
+    });
+
+    // The pairs' order, read whole before any slot is written over them.
+    std::vector<std::uint32_t, base::LargeBlockAllocator<std::uint32_t>> order(count);
+    base::run_parts(workers, [&](std::size_t worker) {
+      const auto [begin, end] = share(worker);
+      for (std::size_t i = begin; i < end; ++i) order[i] = pairs[i].index;
+    });
+    auto* const sorted = reinterpret_cast<unsigned char*>(pairs);
+    base::run_parts(workers, [&](std::size_t worker) {
+      const auto [begin, end] = share(worker);
+      for (std::size_t i = begin; i < end; ++i) {
+        std::memcpy(sorted + i * sizeof(Slot), &slots_[order[i]], sizeof(Slot));
+      }
+    });
   }
 
   static Buckets count_buckets(const Pair* first, std::size_t count, std::size_t w,
@@ -204,13 +318,13 @@ class NamedValues::Sorter {
   // Orders the pairs by the byte at `shift` of their key's word `w` into buckets of
   // `sizes`: through the scratch, which keeps each bucket in its order, when they fit,
   // else in place.
-  void distribute(Pair* first, std::size_t count, std::size_t w, unsigned shift,
-                  const Buckets& sizes) {
+  static void distribute(Pair* first, std::size_t count, std::size_t w, unsigned shift,
+                         const Buckets& sizes, const Scratch& scratch) {
     std::array<std::size_t, 256> next = sizes.starts();
     const auto bucket = [w, shift](const Pair& p) { return (p.word(w) >> shift) & 0xFF; };
-    if (count <= scratch_size_) {
-      for (std::size_t i = 0; i < count; ++i) scratch_[next[bucket(first[i])]++] = first[i];
-      std::memcpy(first, scratch_, count * sizeof(Pair));
+    if (count <= scratch.size) {
+      for (std::size_t i = 0; i < count; ++i) scratch.pairs[next[bucket(first[i])]++] = first[i];
+      std::memcpy(first, scratch.pairs, count * sizeof(Pair));
       return;
     }
     std::array<std::size_t, 256> end;
@@ -227,10 +341,10 @@ class NamedValues::Sorter {
     }
   }
 
-  // Pairs whose keys are equal: their names agree up to `depth`, unless one of them ended
-  // inside the key (its zeros may match real NUL bytes), which a comparison settles.
-  void next_key(Pair* first, std::size_t count, std::size_t depth) {
-    if (count < 2) return;
+  // Pairs whose keys were equal: their names agree up to `depth`, unless one of them
+  // ended inside the key (its zeros may match real NUL bytes). Reloads their keys from
+  // `depth` and tells whether the radix passes go on; a comparison settles the rest.
+  bool next_key(Pair* first, std::size_t count, std::size_t depth) const {
     const std::size_t key_start = depth - key_bytes;
     const bool past_radix = depth >= radix_bytes;
     bool one_ended = false;
@@ -259,10 +373,14 @@ class NamedValues::Sorter {
         first[i].set_word(0, 0);
         first[i].set_word(1, 0);
       }
-      return compare_sort(first, count, key_start);
+      compare_sort(first, count, key_start);
+      return false;
     }
-    if (past_radix) return compare_sort(first, count, depth);
-    sort_word(first, count, depth, 0);
+    if (past_radix) {
+      compare_sort(first, count, depth);
+      return false;
+    }
+    return true;
   }
 
   // The slots compared as they are.
@@ -274,8 +392,6 @@ class NamedValues::Sorter {
 
   NamedValues& list_;
   Slot* slots_;
-  Pair* scratch_ = nullptr;
-  std::size_t scratch_size_ = 0;
 };
 
 void NamedValues::sort_by_name() { Sorter(*this).sort(); }

@@ -10,6 +10,7 @@
 
 #include "base/large_memory.h"
 #include "names/named_values.h"
+#include "test_support/limited_child.h"
 
 namespace {
 
@@ -137,6 +138,25 @@ std::vector<std::string> generated_names(std::size_t count, std::string_view ste
   return out;
 }
 
+// With no room for threads, a long list is sorted all the same, on the calling thread.
+TEST(NamedValues, SortsALongListWithoutThreads) {
+  const std::vector<std::string> names = generated_names(100000, "", "xyz_09", 4, 12, 10);
+  names::NamedValues list;
+  for (const std::string& name : names) list.push_back(name, 0);
+  std::vector<std::string> want = names;
+  std::sort(want.begin(), want.end());
+  // Thread stacks (8 MiB each) do not fit the headroom; the sort's own blocks do.
+  const std::string outcome = test_support::run_with_memory_limit(std::size_t{7} << 20, [&] {
+    list.sort_by_name();
+    std::size_t i = 0;
+    for (const names::NamedValue v : list) {
+      if (v.name != want[i++]) return std::string("out of order at ") + std::to_string(i - 1);
+    }
+    return std::string("sorted");
+  });
+  EXPECT_EQ(outcome, "sorted");
+}
+
 // The sort against std::sort of the same names as strings (which compare bytes as
 // unsigned): the names must come out in the same order, each with its own value.
 TEST(NamedValues, SortByNameAgreesWithStringSort) {
@@ -164,6 +184,10 @@ TEST(NamedValues, SortByNameAgreesWithStringSort) {
       {"names around sixteen and thirty-two bytes", generated_names(8000, "", "a\x80", 14, 21, 7)},
       {"names around eight and sixteen bytes", generated_names(8000, "", "a\x80", 6, 13, 4)},
       {"many names in few buckets", generated_names(60000, "m", "aB\xC3", 1, 20, 5)},
+      // Long lists are sorted by several threads: buckets of their first byte, and a
+      // list whose names all share their first bytes, which is split further.
+      {"enough names for several threads", generated_names(150000, "", "ab_C\x80", 6, 14, 8)},
+      {"a long list with one stem", generated_names(100000, "metric_", "0123456789", 10, 4, 9)},
       {"prefixes of one another", prefixes_of_one_another},
       {"repeated names", with_repeats},
   };

@@ -1,13 +1,33 @@
 #include "base/parallel.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <array>
-#include <exception>
-#include <thread>
 
 namespace base {
+namespace {
+
+// A part's thread gets a stack of its own of this size, not the 8 MiB of a default
+// thread: under a limit on address space (ulimit -v) the stacks, which the C library
+// keeps for reuse after their threads end, left too little room for the rest of a run
+// that succeeds without threads (metrics-1e6 under 80 MiB). A radix sort on this stack
+// recurses about 40 levels of 7 KiB.
+constexpr std::size_t part_stack_bytes = std::size_t{1} << 20;
+
+struct PartCall {
+  const std::function<void(std::size_t)>* part;
+  std::size_t index;
+};
+
+void* run_part(void* call) {
+  const auto* c = static_cast<const PartCall*>(call);
+  (*c->part)(c->index);
+  return nullptr;
+}
+
+}  // namespace
 
 std::size_t parallel_parts(std::size_t most) noexcept {
   cpu_set_t allowed;
@@ -20,20 +40,27 @@ std::size_t parallel_parts(std::size_t most) noexcept {
 
 void run_parts(std::size_t parts, const std::function<void(std::size_t)>& part) noexcept {
   parts = std::min(parts, most_parallel_parts);
-  std::array<std::jthread, most_parallel_parts> threads;
-  std::array<bool, most_parallel_parts> left_over{};
-  for (std::size_t i = 1; i < parts; ++i) {
-    try {
-      threads[i] = std::jthread([&part, i] { part(i); });
-    } catch (const std::exception&) {
-      left_over[i] = true;  // no thread to be had (or no memory for one): it runs here
-    }
+  std::array<PartCall, most_parallel_parts> calls{};
+  std::array<pthread_t, most_parallel_parts> threads{};
+  std::array<bool, most_parallel_parts> started{};
+  pthread_attr_t attributes;
+  const bool attributes_made = pthread_attr_init(&attributes) == 0;
+  if (attributes_made) (void)pthread_attr_setstacksize(&attributes, part_stack_bytes);
+  for (std::size_t i = 1; i < parts && attributes_made; ++i) {
+    calls[i] = {&part, i};
+    // A thread that cannot be had (a limit on threads or on memory) leaves its part to
+    // this one.
+    started[i] = pthread_create(&threads[i], &attributes, run_part, &calls[i]) == 0;
   }
+  if (attributes_made) (void)pthread_attr_destroy(&attributes);
   if (parts > 0) part(0);
   for (std::size_t i = 1; i < parts; ++i) {
-    if (left_over[i]) part(i);
+    if (started[i]) {
+      (void)pthread_join(threads[i], nullptr);
+    } else {
+      part(i);
+    }
   }
-  // The threads are joined as they go out of scope.
 }
 
 }  // namespace base

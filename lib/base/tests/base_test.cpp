@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -251,6 +252,25 @@ TEST(LineWriter, CopiesTextsOfEveryLength) {
 
 // Every part runs exactly once, on threads or, when none can be started, on the caller.
 TEST(RunParts, RunsEachPartOnce) {
+  // A thread's stack (1 MiB) does not fit the headroom: every part runs on the caller.
+  // First, before this process has made threads whose stacks the C library keeps for
+  // reuse, and the child would inherit.
+  const std::string outcome = test_support::run_with_memory_limit(std::size_t{512} << 10, [] {
+    const pthread_t caller = pthread_self();
+    std::array<int, base::most_parallel_parts> runs{};
+    std::array<bool, base::most_parallel_parts> elsewhere{};
+    base::run_parts(runs.size(), [&](std::size_t i) {
+      ++runs[i];
+      elsewhere[i] = pthread_equal(pthread_self(), caller) == 0;
+    });
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i] != 1)
+        return "part " + std::to_string(i) + " ran " + std::to_string(runs[i]) + " times";
+      if (elsewhere[i]) return "part " + std::to_string(i) + " had a thread";
+    }
+    return std::string("each once");
+  });
+  EXPECT_EQ(outcome, "each once");
   for (const std::size_t parts :
        {std::size_t{0}, std::size_t{1}, std::size_t{3}, base::most_parallel_parts}) {
     SCOPED_TRACE(parts);
@@ -260,16 +280,6 @@ TEST(RunParts, RunsEachPartOnce) {
   }
   EXPECT_GE(base::parallel_parts(4), 1U);
   EXPECT_LE(base::parallel_parts(4), 4U);
-  // A thread's stack (8 MiB) does not fit the headroom.
-  const std::string outcome = test_support::run_with_memory_limit(std::size_t{4} << 20, [] {
-    std::array<int, base::most_parallel_parts> runs{};
-    base::run_parts(runs.size(), [&](std::size_t i) { ++runs[i]; });
-    for (const int n : runs) {
-      if (n != 1) return std::string("a part ran ") + std::to_string(n) + " times";
-    }
-    return std::string("each once");
-  });
-  EXPECT_EQ(outcome, "each once");
 }
 
 // Across the threshold and back: the written bytes survive every move of the block, and a

@@ -138,14 +138,14 @@ std::vector<std::string> generated_names(std::size_t count, std::string_view ste
   return out;
 }
 
-// With no room for threads, a long list is sorted all the same, on the calling thread.
+// Under a tight limit on address space, whether its threads start or not, a long list is
+// sorted all the same.
 TEST(NamedValues, SortsALongListWithoutThreads) {
   const std::vector<std::string> names = generated_names(100000, "", "xyz_09", 4, 12, 10);
   names::NamedValues list;
   for (const std::string& name : names) list.push_back(name, 0);
   std::vector<std::string> want = names;
   std::sort(want.begin(), want.end());
-  // Thread stacks (8 MiB each) do not fit the headroom; the sort's own blocks do.
   const std::string outcome = test_support::run_with_memory_limit(std::size_t{7} << 20, [&] {
     list.sort_by_name();
     std::size_t i = 0;

@@ -101,16 +101,16 @@ class NamedValues::Sorter {
   // a comparison sort beats a pass, are compared from where their key starts.
   static constexpr std::size_t radix_bytes = 32;
   static constexpr std::size_t small_bucket = 48;
-  // The scratch holds a sixteenth of the pairs: the buckets larger than that, such as the
-  // whole list at first, are distributed in place, which costs no time against a scratch
-  // for all (95 against 118 ms at 10^6 names, medians of 5) and saves 18 MB.
+  // Each worker's scratch holds a sixteenth of the pairs: the buckets larger than that,
+  // such as the whole list at first, are distributed in place, which costs no time
+  // against a scratch for all (95 against 118 ms at 10^6 names, medians of 5) and saves
+  // 18 MB.
   static constexpr std::size_t scratch_share = 16;
   static constexpr std::size_t prefetch_distance = 8;
-  // Threads pay from about this many names on (starting one costs 0.1 to 0.2 ms here);
-  // each worker's share comes in parts of an eighth of it or less, to deal out evenly.
+  // Threads pay from about this many names on: starting three costs 0.2 to 0.6 ms here,
+  // against a sort of 5 ms at 10^5 names.
   static constexpr std::size_t parallel_from = std::size_t{1} << 16;
   static constexpr std::size_t most_workers = 4;
-  static constexpr std::size_t shares_per_worker = 8;
 
   const char* name_data(const Slot& slot) const {
     const std::size_t in_source = list_.source_.size();

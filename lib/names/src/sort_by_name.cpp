@@ -3,14 +3,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
-#include "base/large_block_allocator.h"
+#include "base/large_memory.h"
 #include "base/parallel.h"
 #include "names/named_values.h"
 
 namespace names {
+namespace {
+
+// Room for `count` values of T in `block`, left unwritten, so that its pages are first
+// touched, and zeroed by the kernel, on whichever thread fills them, not all on this one
+// by a vector that zeroes them first: the sort takes 43.3 against 47.1 ms at 10^6 names
+// and 5.1 against 5.5 ms at 10^5 (bench/license sort_names, medians of 5).
+template <class T>
+T* room_for(base::LargeBuffer& block, std::size_t count) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if (!block.reserve(count * sizeof(T))) throw std::bad_alloc();
+  return reinterpret_cast<T*>(block.data());
+}
+
+}  // namespace
 
 // A most-significant-byte radix sort of (key, slot index) pairs, the key holding the
 // name's first sixteen bytes big-endian (two byte-swapped loads, read in the order the
@@ -32,29 +48,31 @@ class NamedValues::Sorter {
     // typical run a page fault of stack).
     if (count <= small_bucket || count > UINT32_MAX) return compare_slots();
     const std::size_t workers = count >= parallel_from ? base::parallel_parts(most_workers) : 1;
-    std::vector<Pair, base::LargeBlockAllocator<Pair>> pairs(count);
+    base::LargeBuffer pair_block;
+    Pair* const pairs = room_for<Pair>(pair_block, count);
     const std::size_t scratch_size = std::max(count / scratch_share, small_bucket);
-    std::vector<Pair, base::LargeBlockAllocator<Pair>> scratch(workers * scratch_size);
+    base::LargeBuffer scratch_block;
+    Pair* const scratch = room_for<Pair>(scratch_block, workers * scratch_size);
     const auto scratch_of = [&](std::size_t worker) {
-      return Scratch{scratch.data() + worker * scratch_size, scratch_size};
+      return Scratch{scratch + worker * scratch_size, scratch_size};
     };
     // Slot i is no longer than pair i and takes its place once its index is read.
     // Independent loads, where following the permutation's cycles in place waited for one
     // miss after another (about 200 against 25 ms at 10^6 names).
     static_assert(sizeof(Pair) >= sizeof(Slot));
-    auto* const sorted = reinterpret_cast<unsigned char*>(pairs.data());
+    auto* const sorted = reinterpret_cast<unsigned char*>(pairs);
     if (workers == 1) {
       for (std::size_t i = 0; i < count; ++i) {
         set_key(pairs[i], slots_[i], 0);
         pairs[i].index = static_cast<std::uint32_t>(i);
       }
-      sort_part({pairs.data(), count, 0, 0, 0}, scratch_of(0));
+      sort_part({pairs, count, 0, 0, 0}, scratch_of(0));
       for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t from = pairs[i].index;
         std::memcpy(sorted + i * sizeof(Slot), &slots_[from], sizeof(Slot));
       }
     } else {
-      sort_in_parallel(pairs.data(), count, workers, scratch_of);
+      sort_in_parallel(pairs, count, workers, scratch_of);
     }
     std::memcpy(slots_, sorted, count * sizeof(Slot));
   }
@@ -293,7 +311,8 @@ class NamedValues::Sorter {
     });
 
     // The pairs' order, read whole before any slot is written over them.
-    std::vector<std::uint32_t, base::LargeBlockAllocator<std::uint32_t>> order(count);
+    base::LargeBuffer order_block;
+    std::uint32_t* const order = room_for<std::uint32_t>(order_block, count);
     base::run_parts(workers, [&](std::size_t worker) {
       const auto [begin, end] = share(worker);
       for (std::size_t i = begin; i < end; ++i) order[i] = pairs[i].index;

@@ -3,6 +3,7 @@
 // underscores, another value, a comment, a dotted key) is left to the general rules,
 // which read it from its start: this path only ever accepts what they accept, and yields
 // the same key, value and spans.
+#include <algorithm>
 #include <limits>
 
 #include "byte_runs.h"
@@ -45,12 +46,12 @@ bool Parser::scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::siz
       for (const char* q = value; q != p; ++q)
         number = number * 10 + static_cast<unsigned char>(*q - '0');
     }
-    line.value =
-        Builder::integer_value(static_cast<std::int64_t>(number), {offset_of(value), offset_of(p)});
+    Builder::set_integer(line.value, static_cast<std::int64_t>(number),
+                         {offset_of(value), offset_of(p)});
   } else if (end - p >= 3 && p[0] == 'i' && p[1] == 'n' && p[2] == 'f') {
     p += 3;
-    line.value = Builder::float_value(std::numeric_limits<double>::infinity(),
-                                      {offset_of(value), offset_of(p)});
+    Builder::set_float(line.value, std::numeric_limits<double>::infinity(),
+                       {offset_of(value), offset_of(p)});
   } else {
     return false;
   }
@@ -83,8 +84,23 @@ Parser::Result<bool> Parser::parse_plain_lines() {
   }
   auto added = Builder::add_plain_entries(*section_, path_, {lines.data(), count});
   if (!added) return Failure(std::move(added).error());
+  if (count == lines.size()) expect_long_table(at - pos_, at);
   pos_ = at;
   return count > 0;
+}
+
+void Parser::expect_long_table(std::size_t batch_bytes, std::size_t batch_end) {
+  // A table that reaches this many plain lines is taken for a long list: its key index is
+  // sized once for as many more lines, as long as this batch's, as the rest of the text
+  // holds, in place of a rebuild at every doubling: 10^6 lines parse in 55.9 against
+  // 69.5 ms (bench/toml ours/1000000 on one CPU, medians of 5). At most one line per 32
+  // bytes is expected, which keeps the index to half the text at most.
+  constexpr std::size_t long_table = std::size_t{1} << 12;
+  const std::size_t size = Builder::entries_so_far(*section_);
+  if (size < long_table || size - plain_batch_size >= long_table) return;
+  const std::size_t rest = text_.size() - batch_end;
+  const std::size_t line_bytes = std::max<std::size_t>(batch_bytes / plain_batch_size, 32);
+  Builder::expect_entries(*section_, size + rest / line_bytes);
 }
 
 }  // namespace toml::detail

@@ -747,11 +747,14 @@ TEST(Table, FindsKeysInSmallAndLargeTables) {
     EXPECT_EQ(table.find("qA")->as_integer(), -1);
     EXPECT_FALSE(table.find("k"));
     EXPECT_FALSE(table.find(""));
-    // The last key repeated is caught whether the table is indexed or not.
-    const auto twice = toml::parse(text + "k" + std::to_string(count - 1) + " = 0\n");
-    ASSERT_FALSE(twice);
-    EXPECT_EQ(base::to_string(twice.error()),
-              "duplicate key `k" + std::to_string(count - 1) + "` in table `t`");
+    // The first and the last key repeated are caught whether the table is indexed or not,
+    // and once its index was sized ahead for a long table.
+    for (const int repeated : {0, count - 1}) {
+      const auto twice = toml::parse(text + "k" + std::to_string(repeated) + " = 0\n");
+      ASSERT_FALSE(twice);
+      EXPECT_EQ(base::to_string(twice.error()),
+                "duplicate key `k" + std::to_string(repeated) + "` in table `t`");
+    }
   }
 }
 

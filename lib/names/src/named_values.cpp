@@ -44,7 +44,7 @@ NamedValues& NamedValues::operator=(const NamedValues& other) {
   return *this;
 }
 
-void NamedValues::push_back(std::string_view name, std::uint32_t value) {
+void NamedValues::push_back_elsewhere(std::string_view name, std::uint32_t value) {
   const std::uint32_t size = narrow(name.size());
   if (name.empty()) {
     slots_.push_back({0, 0, value});

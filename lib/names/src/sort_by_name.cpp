@@ -119,16 +119,18 @@ class NamedValues::Sorter {
   // a comparison sort beats a pass, are compared from where their key starts.
   static constexpr std::size_t radix_bytes = 32;
   static constexpr std::size_t small_bucket = 48;
-  // Each worker's scratch holds a sixteenth of the pairs: the buckets larger than that,
+  // Each worker's scratch holds a thirty-second of the pairs: the buckets larger than that,
   // such as the whole list at first, are distributed in place, which costs no time
   // against a scratch for all (95 against 118 ms at 10^6 names, medians of 5) and saves
-  // 18 MB.
-  static constexpr std::size_t scratch_share = 16;
+  // 18 MB. Eight workers need no more scratch in all than four did with a sixteenth
+  // each, at the same speed: 30.0 against 29.6 ms at 10^6 names, 4.4 against 4.3 ms at
+  // 10^5 (bench/license sort_names, medians of 3).
+  static constexpr std::size_t scratch_share = 32;
   static constexpr std::size_t prefetch_distance = 8;
   // Threads pay from about this many names on: starting three costs 0.2 to 0.6 ms here,
   // against a sort of 5 ms at 10^5 names.
   static constexpr std::size_t parallel_from = std::size_t{1} << 16;
-  static constexpr std::size_t most_workers = 4;
+  static constexpr std::size_t most_workers = 8;
 
   const char* name_data(const Slot& slot) const {
     const std::size_t in_source = list_.source_.size();
@@ -251,6 +253,8 @@ class NamedValues::Sorter {
   // slots of its share of the sorted pairs. 4 workers against 1 (bench/license
   // sort_names, medians of 4): 46 against 121 ms at 10^6 names, 5.4 against 10.1 ms at
   // 10^5; the scratch and the order cost 8 MiB more at 10^6, within the peak of reading.
+  // 8 workers against 4, on 8 processors: 30.0 against 36.8 ms at 10^6 names, 4.4
+  // against 4.5 ms at 10^5 (medians of 3).
   template <class ScratchOf>
   void sort_in_parallel(Pair* pairs, std::size_t count, std::size_t workers,
                         const ScratchOf& scratch_of) const {

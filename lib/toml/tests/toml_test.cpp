@@ -719,6 +719,33 @@ TEST(Parse, PlainLinesReadAsTheGeneralRulesReadThem) {
   }
 }
 
+// A line is read at a glance when it and its line end lie in the 32 bytes from its start,
+// and part by part otherwise: lines of every length around that edge, followed by bytes
+// that would change the line if read as part of it, read the same either way.
+TEST(Parse, PlainLinesAroundTheWindowEdgeReadAsTheGeneralRulesReadThem) {
+  constexpr std::string_view values[] = {"1", "1234567890", "inf", "12345678901234567890"};
+  constexpr std::string_view ends[] = {"\n", "\r\n", " \n", "\t\r\n", "\r", " #\n"};
+  constexpr std::string_view after[] = {"", "next = 2\n", "0", "=", "\n", "x = 1\n[t]\ny = 2\n"};
+  for (std::size_t key_size = 1; key_size <= 34; ++key_size) {
+    for (const std::string_view value : values) {
+      for (const std::string_view end : ends) {
+        for (const std::string_view rest : after) {
+          std::string text(key_size, 'k');
+          text += " = ";
+          text += value;
+          text += end;
+          text += rest;
+          text += std::string(40, ' ');
+          SCOPED_TRACE(quoted(text));
+          toml::detail::Parser general(text, false);
+          toml::detail::Parser shortcut(text, true);
+          ASSERT_EQ(outcome(shortcut.parse_document()), outcome(general.parse_document()));
+        }
+      }
+    }
+  }
+}
+
 TEST(Table, FindsKeysInSmallAndLargeTables) {
   // 70000 entries take more than 2 MiB: the storage moves from the heap to mappings.
   for (const int count : {3, 8, 9, 5000, 70000}) {

@@ -251,7 +251,7 @@ TEST(LineWriter, CopiesTextsOfEveryLength) {
 }
 
 // Every part runs exactly once, on threads or, when none can be started, on the caller.
-TEST(RunParts, RunsEachPartOnce) {
+TEST(PartCrew, RunsEachPartOnce) {
   // A thread's stack (1 MiB) does not fit the headroom: every part runs on the caller.
   // First, before this process has made threads whose stacks the C library keeps for
   // reuse, and the child would inherit.
@@ -259,7 +259,7 @@ TEST(RunParts, RunsEachPartOnce) {
     const pthread_t caller = pthread_self();
     std::array<int, base::most_parallel_parts> runs{};
     std::array<bool, base::most_parallel_parts> elsewhere{};
-    base::run_parts(runs.size(), [&](std::size_t i) {
+    base::PartCrew(runs.size()).run([&](std::size_t i) {
       ++runs[i];
       elsewhere[i] = pthread_equal(pthread_self(), caller) == 0;
     });
@@ -275,11 +275,40 @@ TEST(RunParts, RunsEachPartOnce) {
        {std::size_t{0}, std::size_t{1}, std::size_t{3}, base::most_parallel_parts}) {
     SCOPED_TRACE(parts);
     std::array<std::atomic<int>, base::most_parallel_parts> runs{};
-    base::run_parts(parts, [&](std::size_t i) { ++runs[i]; });
+    base::PartCrew(parts).run([&](std::size_t i) { ++runs[i]; });
     for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i], i < parts ? 1 : 0);
   }
   EXPECT_GE(base::parallel_parts(4), 1U);
   EXPECT_LE(base::parallel_parts(4), 4U);
+}
+
+// A crew runs the steps one after another: each part of a step sees what every part of the
+// step before wrote, and runs once a step, with threads or without.
+TEST(PartCrew, RunsEachStepWholeBeforeTheNext) {
+  const auto run_steps = [](std::size_t parts) {
+    std::array<std::array<std::atomic<int>, base::most_parallel_parts>, 2> written{};
+    std::atomic<int> wrong{0};
+    base::PartCrew crew(parts);
+    for (int step = 1; step <= 50; ++step) {
+      const auto& before = written[static_cast<std::size_t>(step - 1) % 2];
+      auto& now = written[static_cast<std::size_t>(step) % 2];
+      crew.run([&](std::size_t i) {
+        for (std::size_t j = 0; j < crew.parts(); ++j) {
+          if (before[j] != step - 1) ++wrong;
+        }
+        now[i] = step;
+      });
+    }
+    return wrong.load();
+  };
+  for (const std::size_t parts : {std::size_t{1}, std::size_t{2}, base::most_parallel_parts}) {
+    SCOPED_TRACE(parts);
+    EXPECT_EQ(run_steps(parts), 0);
+  }
+  const std::string outcome = test_support::run_with_memory_limit(
+      std::size_t{512} << 10,
+      [&] { return "wrong " + std::to_string(run_steps(base::most_parallel_parts)); });
+  EXPECT_EQ(outcome, "wrong 0");
 }
 
 // Across the threshold and back: the written bytes survive every move of the block, and a

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <type_traits>
@@ -236,25 +238,81 @@ class NamedValues::Sorter {
     step(part, scratch, [&](const Part& rest) { sort_part(rest, scratch); });
   }
 
-  // Takes `part` apart on this thread into parts of at most `grain` pairs, in `parts`.
-  void split(const Part& part, const Scratch& scratch, std::size_t grain,
-             std::vector<Part>& parts) const {
-    if (part.count <= grain) {
-      parts.push_back(part);
-      return;
+  // The parts the workers still have to sort. They are disjoint: besides the buckets of
+  // the first byte, no more than count / grain of more than `grain` pairs are ever in it,
+  // so a queue reserved for that many never grows while the workers share it.
+  struct PartQueue {
+    PartQueue(std::vector<Part>& first_parts, std::size_t part_grain)
+        : parts(first_parts), grain(part_grain) {}
+
+    std::vector<Part>& parts;
+    const std::size_t grain;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t busy = 0;  // workers at a part taken from the queue
+  };
+
+  // One worker's loop: it takes the largest part left; one of at most `grain` pairs it
+  // sorts whole, a larger one it takes one step apart, handing the buckets of more than
+  // `grain` pairs back before it sorts the others. It ends when no part is left and no
+  // worker may hand one back. Taking parts as they come, where the buckets had been split
+  // on this thread and dealt out before the workers started, keeps every worker busy to
+  // the end: 24.8 against 31.0 ms at 10^6 names, 3.75 against 4.28 ms at 10^5
+  // (bench/license sort_names, medians of 5).
+  void sort_parts(PartQueue& queue, const Scratch& scratch) const {
+    std::unique_lock lock(queue.mutex);
+    while (true) {
+      if (queue.parts.empty()) {
+        if (queue.busy == 0) return;
+        queue.changed.wait(lock);
+        continue;
+      }
+      const auto largest =
+          std::max_element(queue.parts.begin(), queue.parts.end(),
+                           [](const Part& a, const Part& b) { return a.count < b.count; });
+      const Part part = *largest;
+      *largest = queue.parts.back();
+      queue.parts.pop_back();
+      ++queue.busy;
+      lock.unlock();
+      // A step yields at most 256 buckets.
+      std::array<Part, 256> large;
+      std::array<Part, 256> small;
+      std::size_t large_count = 0;
+      std::size_t small_count = 0;
+      if (part.count <= queue.grain) {
+        small[small_count++] = part;
+      } else {
+        step(part, scratch, [&](const Part& rest) {
+          if (rest.count > queue.grain) {
+            large[large_count++] = rest;
+          } else {
+            small[small_count++] = rest;
+          }
+        });
+      }
+      if (large_count > 0) {
+        lock.lock();
+        queue.parts.insert(queue.parts.end(), large.begin(), large.begin() + large_count);
+        lock.unlock();
+        queue.changed.notify_all();
+      }
+      for (std::size_t i = 0; i < small_count; ++i) sort_part(small[i], scratch);
+      lock.lock();
+      --queue.busy;
+      if (queue.busy == 0 && queue.parts.empty()) queue.changed.notify_all();
     }
-    step(part, scratch, [&](const Part& rest) { split(rest, scratch, grain, parts); });
   }
 
-  // The same on `workers` threads, in four steps apart: each counts the first bytes of
-  // its share of the names, then builds their pairs straight into the buckets of those
-  // bytes; the buckets, split further here while larger than a worker's share, are dealt
-  // out largest first, each to the worker with the least so far; last, each gathers the
-  // slots of its share of the sorted pairs. 4 workers against 1 (bench/license
-  // sort_names, medians of 4): 46 against 121 ms at 10^6 names, 5.4 against 10.1 ms at
-  // 10^5; the scratch and the order cost 8 MiB more at 10^6, within the peak of reading.
-  // 8 workers against 4, on 8 processors: 30.0 against 36.8 ms at 10^6 names, 4.4
-  // against 4.5 ms at 10^5 (medians of 3).
+  // The same on `workers` threads, in steps apart on one crew: each counts the first
+  // bytes of its share of the names, then builds their pairs straight into the buckets of
+  // those bytes; the workers sort the buckets as sort_parts takes them; last, each
+  // gathers the slots of its share of the sorted pairs. 4 workers against 1
+  // (bench/license sort_names, medians of 4): 46 against 121 ms at 10^6 names, 5.4
+  // against 10.1 ms at 10^5; the scratch and the order cost 8 MiB more at 10^6, within
+  // the peak of reading. 8 workers against 4, on 8 processors: 30.0 against 36.8 ms at
+  // 10^6 names, 4.4 against 4.5 ms at 10^5 (medians of 3). One crew for all steps, where
+  // each step started threads of its own: 3.43 against 3.75 ms at 10^5 (medians of 5).
   template <class ScratchOf>
   void sort_in_parallel(Pair* pairs, std::size_t count, std::size_t workers,
                         const ScratchOf& scratch_of) const {
@@ -264,9 +322,10 @@ class NamedValues::Sorter {
     const auto first_byte = [this](const Slot& slot) {
       return slot.size == 0 ? std::size_t{0} : static_cast<unsigned char>(*name_data(slot));
     };
+    base::PartCrew crew(workers);
     using Counts = std::array<std::size_t, 256>;
     std::array<Counts, base::most_parallel_parts> counts{};
-    base::run_parts(workers, [&](std::size_t worker) {
+    crew.run([&](std::size_t worker) {
       const auto [begin, end] = share(worker);
       for (std::size_t i = begin; i < end; ++i) ++counts[worker][first_byte(slots_[i])];
     });
@@ -284,7 +343,7 @@ class NamedValues::Sorter {
         at += counts[worker][b];
       }
     }
-    base::run_parts(workers, [&](std::size_t worker) {
+    crew.run([&](std::size_t worker) {
       const auto [begin, end] = share(worker);
       for (std::size_t i = begin; i < end; ++i) {
         Pair& pair = pairs[next[worker][first_byte(slots_[i])]++];
@@ -293,36 +352,24 @@ class NamedValues::Sorter {
       }
     });
 
-    std::vector<Part> parts;
+    std::vector<Part> queue;
+    const std::size_t grain = std::max(count / (4 * workers), small_bucket);
+    queue.reserve(256 + count / grain);
     for (std::size_t b = sizes.low; b <= sizes.high; ++b) {
-      const Part bucket{pairs + starts[b], sizes.of[b], 0, 0, 1};
-      if (bucket.count > 1) split(bucket, scratch_of(0), count / workers, parts);
+      if (sizes.of[b] > 1) queue.push_back(Part{pairs + starts[b], sizes.of[b], 0, 0, 1});
     }
-    std::sort(parts.begin(), parts.end(),
-              [](const Part& a, const Part& b) { return a.count > b.count; });
-    std::vector<std::uint8_t> owner(parts.size());
-    std::array<std::size_t, base::most_parallel_parts> load{};
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      const auto least = std::min_element(load.begin(), load.begin() + workers) - load.begin();
-      owner[i] = static_cast<std::uint8_t>(least);
-      load[static_cast<std::size_t>(least)] += parts[i].count;
-    }
-    base::run_parts(workers, [&](std::size_t worker) {
-      const Scratch scratch = scratch_of(worker);
-      for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (owner[i] == worker) sort_part(parts[i], scratch);
-      }
-    });
+    PartQueue parts(queue, grain);
+    crew.run([&](std::size_t worker) { sort_parts(parts, scratch_of(worker)); });
 
     // The pairs' order, read whole before any slot is written over them.
     base::LargeBuffer order_block;
     std::uint32_t* const order = room_for<std::uint32_t>(order_block, count);
-    base::run_parts(workers, [&](std::size_t worker) {
+    crew.run([&](std::size_t worker) {
       const auto [begin, end] = share(worker);
       for (std::size_t i = begin; i < end; ++i) order[i] = pairs[i].index;
     });
     auto* const sorted = reinterpret_cast<unsigned char*>(pairs);
-    base::run_parts(workers, [&](std::size_t worker) {
+    crew.run([&](std::size_t worker) {
       const auto [begin, end] = share(worker);
       for (std::size_t i = begin; i < end; ++i) {
         std::memcpy(sorted + i * sizeof(Slot), &slots_[order[i]], sizeof(Slot));

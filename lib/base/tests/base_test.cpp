@@ -81,11 +81,22 @@ TEST(Utf8, LossyReplacesEachMaximalIllFormedSubpart) {
   }
 }
 
+// ASCII is skipped 32 and 8 bytes a step: a stray continuation byte and a valid two-byte
+// character at every position of a text longer than a few steps are each seen.
 TEST(Utf8, ValidationSeesPastLongAsciiRuns) {
-  std::string text(100, 'a');
-  EXPECT_TRUE(base::is_valid_utf8(text));
-  text[77] = '\x80';
-  EXPECT_FALSE(base::is_valid_utf8(text));
+  const std::string ascii(100, 'a');
+  EXPECT_TRUE(base::is_valid_utf8(ascii));
+  for (std::size_t at = 0; at < ascii.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::string stray = ascii;
+    stray[at] = '\x80';
+    EXPECT_FALSE(base::is_valid_utf8(stray));
+    std::string two_bytes = ascii;
+    two_bytes.replace(at, 1, "\xD0\x96");
+    EXPECT_TRUE(base::is_valid_utf8(two_bytes));
+    two_bytes.pop_back();
+    EXPECT_EQ(base::is_valid_utf8(two_bytes), at + 1 < ascii.size());
+  }
 }
 
 TEST(Utf8, CountsScalarsAndEncodes) {

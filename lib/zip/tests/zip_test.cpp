@@ -826,6 +826,31 @@ TEST(ReadText, GrowsPastAnUnderstatedSize) {
   }
 }
 
+// An entry of many megabytes has its checksum found in parts on a few threads; it must
+// still be the one of the whole text, in every method, and a wrong one still fails.
+TEST(ReadText, ChecksTheChecksumOfAnEntryOfManyMegabytes) {
+  const std::string content = noisy_text(std::size_t{9} << 20);
+  for (const int method : {0, 8, 93}) {
+    for (const bool wrong : {false, true}) {
+      SCOPED_TRACE(std::to_string(method) + (wrong ? ", wrong CRC" : ""));
+      Entry e = entry("doc.txt", content, static_cast<std::uint16_t>(method));
+      if (wrong) e.crc32 ^= 0x80000000U;
+      auto archive = zip::Archive::open(test_support::memory_file(zip_writer::build(one(e))));
+      ASSERT_TRUE(archive);
+      auto reader = archive->open_entry("doc.txt");
+      ASSERT_TRUE(reader);
+      auto got = std::move(*reader).read_text();
+      if (wrong) {
+        ASSERT_FALSE(got);
+        EXPECT_EQ(base::to_string(got.error()), "Invalid checksum");
+      } else {
+        ASSERT_TRUE(got);
+        EXPECT_TRUE(got->view() == content);
+      }
+    }
+  }
+}
+
 // Bombs: a few KiB that decode to `mebibytes` MiB of spaces, built a MiB at a time so
 // that the test never holds the decoded text.
 const std::string mebibyte_of_spaces(std::size_t{1} << 20, ' ');

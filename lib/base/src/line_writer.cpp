@@ -1,6 +1,7 @@
 #include "base/line_writer.h"
 
 #include <algorithm>
+#include <new>
 
 #include "base/fd_sink.h"
 
@@ -14,20 +15,19 @@ LineWriter::LineWriter(int fd, std::size_t chunk_size) : fd_(fd), chunk_size_(ch
 // it is read.
 void LineWriter::grow(std::size_t size) {
   constexpr std::size_t smallest = 256;
-  const std::size_t capacity = std::max({size_ + size, 2 * capacity_, smallest});
-  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-  if (size_ != 0) std::memcpy(grown.get(), buffer_.get(), size_);
-  buffer_ = std::move(grown);
-  capacity_ = capacity;
+  const std::size_t capacity = std::max({buffer_.size() + size, 2 * buffer_.capacity(), smallest});
+  if (!buffer_.reserve(capacity)) throw std::bad_alloc();
+}
+
+void LineWriter::write(std::string_view bytes) {
+  if (!failure_ && !bytes.empty()) {
+    if (auto written = write_all(fd_, bytes); !written) failure_ = written.error();
+  }
 }
 
 void LineWriter::write_buffer() {
-  if (!failure_ && size_ != 0) {
-    if (auto written = write_all(fd_, {buffer_.get(), size_}); !written) {
-      failure_ = written.error();
-    }
-  }
-  size_ = 0;
+  write(buffer_.view());
+  buffer_.set_size(0);
 }
 
 Result<void, OsError> LineWriter::flush() {

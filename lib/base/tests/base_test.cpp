@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -320,6 +321,43 @@ TEST(PartCrew, RunsEachStepWholeBeforeTheNext) {
       std::size_t{512} << 10,
       [&] { return "wrong " + std::to_string(run_steps(base::most_parallel_parts)); });
   EXPECT_EQ(outcome, "wrong 0");
+}
+
+// A list of lines lands whole and in order between the lines around it, whether it is
+// composed here or in shares on a few threads, in one round or in several.
+TEST(LineWriterLines, WritesAListInOrder) {
+  for (const std::size_t count : {std::size_t{0}, std::size_t{5}, std::size_t{300'000},
+                                  std::size_t{1'100'000}}) {
+    SCOPED_TRACE(count);
+    FILE* const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::string want = "head\n";
+    {
+      base::LineWriter writer(fileno(file));
+      writer.line("head");
+      writer.lines(count, [](std::size_t i, base::LineWriter& out) {
+        out.line("\t", i % 3 == 0 ? "three" : "n", ": ", static_cast<std::uint32_t>(i));
+      });
+      writer.line("tail");
+      ASSERT_TRUE(writer.flush());
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      want += "\t" + std::string(i % 3 == 0 ? "three" : "n") + ": " + std::to_string(i) + "\n";
+    }
+    want += "tail\n";
+    std::string got(want.size() + 1, '\0');
+    std::rewind(file);
+    got.resize(std::fread(got.data(), 1, got.size(), file));
+    std::fclose(file);
+    EXPECT_TRUE(got == want);
+  }
+  base::UniqueFd full(open("/dev/full", O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(full);
+  base::LineWriter writer(full.get(), 4);
+  writer.lines(300'000, [](std::size_t, base::LineWriter& out) { out.line("line"); });
+  const auto flushed = writer.flush();
+  ASSERT_FALSE(flushed);
+  EXPECT_EQ(flushed.error().number(), ENOSPC);
 }
 
 // Across the threshold and back: the written bytes survive every move of the block, and a

@@ -67,6 +67,14 @@ class NamedValues {
   NamedValue operator[](std::size_t i) const { return {name(slots_[i]), slots_[i].value}; }
   Iterator begin() const;
   Iterator end() const;
+  // Starts loading the name of element i, if there is one. Sorted, the names lie all over
+  // their source: asking for the one some steps ahead lets the cache misses of a long walk
+  // overlap instead of queueing up (a walk over the 10^6 sorted names of metrics-1e6 that
+  // reads each one: 16 against 23 ms).
+  void prefetch(std::size_t i) const {
+    if (i < slots_.size()) __builtin_prefetch(name(slots_[i]).data());
+  }
+  static constexpr std::size_t prefetch_distance = 16;
 
   // Moves the names that lie in the source to its front, one after another in the order
   // of the list, and gives back the room past them, when they lie there in that order
@@ -99,7 +107,6 @@ class NamedValues {
   // push_back of an empty name or of one outside the source.
   void push_back_elsewhere(std::string_view name, std::uint32_t value);
   char* name_bytes(const Slot& slot);
-  void prefetch(std::size_t i) const { __builtin_prefetch(name(slots_[i]).data()); }
 
   base::LargeBuffer source_;
   std::string copied_names_;
@@ -121,7 +128,7 @@ class NamedValues::Iterator {
   NamedValue operator*() const { return (*list_)[index_]; }
   Iterator& operator++() {
     ++index_;
-    if (index_ + prefetch_distance < list_->size()) list_->prefetch(index_ + prefetch_distance);
+    list_->prefetch(index_ + NamedValues::prefetch_distance);
     return *this;
   }
   Iterator operator++(int) {
@@ -132,11 +139,6 @@ class NamedValues::Iterator {
   friend bool operator==(const Iterator&, const Iterator&) = default;
 
  private:
-  // Sorted, the names lie all over their source: asking for the one some steps ahead
-  // lets the cache misses of a long walk overlap instead of queueing up (a walk over the
-  // 10^6 sorted names of metrics-1e6 that reads each one: 16 against 23 ms).
-  static constexpr std::size_t prefetch_distance = 16;
-
   const NamedValues* list_ = nullptr;
   std::size_t index_ = 0;
 };

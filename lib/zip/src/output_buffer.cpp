@@ -17,7 +17,7 @@ constexpr std::size_t max_capacity = max_entry_size + 1;
 
 base::IoError too_large() { return base::IoError::decode("entry larger than 64 MiB"); }
 
-// From this size on a step's CRC-32 is found in parts: 4 MiB took 0.36 against 0.42 ms
+// From this size on a run's CRC-32 is found in parts: 4 MiB took 0.36 against 0.42 ms
 // on one thread, with the threads' stacks already at hand; a first crew costs more.
 constexpr std::size_t crc_parts_min = std::size_t{8} << 20;
 
@@ -28,7 +28,7 @@ base::Result<void, base::IoError> reserve(base::LargeBuffer& bytes, std::size_t 
   return {};
 }
 
-// The CRC-32 of a step of many megabytes, such as a whole entry decoded at once, in parts
+// The CRC-32 of a run of many megabytes, such as a whole entry, in parts
 // on a few threads, joined by zlib: the 27.4 MB entry of metrics-1e6 in 0.95 against
 // 3.75 ms on one thread (best of 20).
 std::uint32_t crc32_in_parts(std::uint32_t crc, const char* data, std::size_t n) {
@@ -78,25 +78,28 @@ base::Result<std::span<char>, base::IoError> OutputBuffer::space() {
   return std::span(bytes_.data() + used, bytes_.capacity() - used);
 }
 
-// libdeflate's CRC-32 for large steps: 346 M against zlib's 444 M instructions for the
+// libdeflate's CRC-32 for large runs: 346 M against zlib's 444 M instructions for the
 // reader's run on the 10^6-metric entry (27.4 MB). Its first call picks a variant for the
 // CPU, which cost a typical package a page fault or two (36 to 37 against 35 with zlib's),
-// so steps smaller than one stream chunk go to zlib's.
-void OutputBuffer::commit(std::size_t n) {
-  const char* data = bytes_.data() + bytes_.size();
+// so runs smaller than one stream chunk go to zlib's.
+bool OutputBuffer::checksum_matches() {
+  const char* data = bytes_.data() + summed_;
+  const std::size_t n = bytes_.size() - summed_;
   if (n >= crc_parts_min) {
     crc32_ = crc32_in_parts(crc32_, data, n);
   } else if (n >= min_growth) {
     crc32_ = libdeflate_crc32(crc32_, data, n);
-  } else {
+  } else if (n > 0) {
     crc32_ = static_cast<std::uint32_t>(
         ::crc32(crc32_, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(n)));
   }
-  bytes_.set_size(bytes_.size() + n);
+  summed_ = bytes_.size();
+  return crc32_ == expected_crc32_;
 }
 
 void OutputBuffer::clear() {
   bytes_.set_size(0);
+  summed_ = 0;
   crc32_ = 0;
 }
 

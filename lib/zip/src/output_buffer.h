@@ -29,13 +29,16 @@ class OutputBuffer {
   // "entry larger than 64 MiB" once more than the cap has been committed.
   base::Result<std::span<char>, base::IoError> space();
   // Takes the first `n` bytes of the last `space()` as decoded output.
-  void commit(std::size_t n);
+  void commit(std::size_t n) { bytes_.set_size(bytes_.size() + n); }
   // Drops everything committed; the buffer keeps its size.
   void clear();
 
   std::size_t size() const { return bytes_.size(); }
-  // Whether the CRC-32 of what has been committed is the declared one.
-  bool checksum_matches() const { return crc32_ == expected_crc32_; }
+  // Whether the CRC-32 of what has been committed is the declared one. The CRC-32 is
+  // found here, of what was committed since the last call, not step by step: a stream of
+  // many small steps, such as zstd's, is then summed in parts on a few threads as a whole
+  // entry decoded at once is (the 27.4 MB of metrics-1e6: 0.95 against 3.75 ms).
+  bool checksum_matches();
   // The decoded bytes, or the cap's error if more than the cap was committed.
   base::Result<base::LargeBuffer, base::IoError> take() &&;
 
@@ -43,6 +46,7 @@ class OutputBuffer {
   OutputBuffer() = default;
 
   base::LargeBuffer bytes_;
+  std::size_t summed_ = 0;  // the bytes crc32_ covers
   std::uint32_t crc32_ = 0;
   std::uint32_t expected_crc32_ = 0;
 };

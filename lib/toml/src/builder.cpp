@@ -52,10 +52,6 @@ Builder::Builder(std::string_view text) : text_(text), storage_(std::make_unique
   storage_->tables.emplace_back().table.text_ = text_.data();
 }
 
-TableNode& Builder::node_of(Table& table) { return *reinterpret_cast<TableNode*>(&table); }
-
-ArrayNode& Builder::node_of(Array& array) { return *reinterpret_cast<ArrayNode*>(&array); }
-
 std::unique_ptr<Storage> Builder::finish() {
   for (TableNode& node : storage_->tables) {
     node.index = {};
@@ -193,8 +189,6 @@ base::Result<void, ParseError> Builder::add_plain_entries(Table& table,
   }
   return {};
 }
-
-std::size_t Builder::entries_so_far(Table& table) { return node_of(table).size(); }
 
 void Builder::expect_entries(Table& table, std::size_t count) {
   reserve_index(node_of(table), static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX / 4)));

@@ -61,8 +61,8 @@ class Builder {
   static Table& table_of(const Value& value) { return *value.payload_.table; }
   static void append(const Value& array, const Value& element);
   // The node of a table or an array: its contents and parse-time state.
-  static TableNode& node_of(Table& table);
-  static ArrayNode& node_of(Array& array);
+  static TableNode& node_of(Table& table) { return *reinterpret_cast<TableNode*>(&table); }
+  static ArrayNode& node_of(Array& array) { return *reinterpret_cast<ArrayNode*>(&array); }
 
   // Opens the table of a [header]: `key` is its full path.
   base::Result<Table*, ParseError> open_table(std::span<const KeySegment> key, base::Span header);
@@ -96,7 +96,7 @@ class Builder {
                                                           std::span<const KeySegment> table_path,
                                                           std::span<const PlainEntry> entries);
   // The entries `table` holds so far; Table::size is set when the document is finished.
-  static std::size_t entries_so_far(Table& table);
+  static std::size_t entries_so_far(Table& table) { return node_of(table).size(); }
   // Prepares `table` for `count` entries in all; only an estimate, never required.
   static void expect_entries(Table& table, std::size_t count);
   // The hash under which `key` is looked up in `table`; starts loading its index slot, so

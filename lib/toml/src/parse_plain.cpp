@@ -17,6 +17,13 @@ namespace {
 // Decimal integers this long cannot overflow 64 bits.
 constexpr std::size_t max_plain_digits = 18;
 
+// A table that reaches this many plain lines is taken for a long list: its key index is
+// sized once for as many more lines, as long as the last batch's, as the rest of the text
+// holds, in place of a rebuild at every doubling: 10^6 lines parse in 55.9 against
+// 69.5 ms (bench/toml ours/1000000 on one CPU, medians of 5). At most one line per 32
+// bytes is expected, which keeps the index to half the text at most.
+constexpr std::size_t long_table = std::size_t{1} << 12;
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // Where the parts of a plain line lie, in bytes from its start: the key is [0, key_end),
@@ -154,20 +161,17 @@ Parser::Result<bool> Parser::parse_plain_lines() {
   }
   auto added = Builder::add_plain_entries(*section_, path_, {lines.data(), count});
   if (!added) return Failure(std::move(added).error());
-  if (count == lines.size()) expect_long_table(at - pos_, at);
+  if (count == lines.size()) {
+    const std::size_t size = Builder::entries_so_far(*section_);
+    if (size >= long_table && size - plain_batch_size < long_table) {
+      expect_long_table(size, at - pos_, at);
+    }
+  }
   pos_ = at;
   return count > 0;
 }
 
-void Parser::expect_long_table(std::size_t batch_bytes, std::size_t batch_end) {
-  // A table that reaches this many plain lines is taken for a long list: its key index is
-  // sized once for as many more lines, as long as this batch's, as the rest of the text
-  // holds, in place of a rebuild at every doubling: 10^6 lines parse in 55.9 against
-  // 69.5 ms (bench/toml ours/1000000 on one CPU, medians of 5). At most one line per 32
-  // bytes is expected, which keeps the index to half the text at most.
-  constexpr std::size_t long_table = std::size_t{1} << 12;
-  const std::size_t size = Builder::entries_so_far(*section_);
-  if (size < long_table || size - plain_batch_size >= long_table) return;
+void Parser::expect_long_table(std::size_t size, std::size_t batch_bytes, std::size_t batch_end) {
   const std::size_t rest = text_.size() - batch_end;
   const std::size_t line_bytes = std::max<std::size_t>(batch_bytes / plain_batch_size, 32);
   Builder::expect_entries(*section_, size + rest / line_bytes);

@@ -44,8 +44,9 @@ class Parser {
   // Reads the plain lines from pos_ on into the section, a batch of them; false when the
   // line at pos_ is not plain.
   Result<bool> parse_plain_lines();
-  // Called after a full batch of plain lines, `batch_bytes` long, ending at `batch_end`.
-  void expect_long_table(std::size_t batch_bytes, std::size_t batch_end);
+  // Sizes the table being filled, now `size` entries, after a full batch of plain lines
+  // `batch_bytes` long that ends at `batch_end`.
+  void expect_long_table(std::size_t size, std::size_t batch_bytes, std::size_t batch_end);
 
   // parser.cpp: document structure.
   Result<void> parse_expression();

@@ -96,7 +96,8 @@ PartCrew::~PartCrew() {
     shared_->ending = true;
   }
   shared_->step_posted.notify_all();
-  for (std::size_t i = 1; i <= shared_->started; ++i) (void)pthread_join(shared_->threads[i], nullptr);
+  for (std::size_t i = 1; i <= shared_->started; ++i)
+    (void)pthread_join(shared_->threads[i], nullptr);
 }
 
 void PartCrew::run(const std::function<void(std::size_t)>& part) noexcept {

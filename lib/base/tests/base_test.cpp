@@ -317,17 +317,17 @@ TEST(PartCrew, RunsEachStepWholeBeforeTheNext) {
     SCOPED_TRACE(parts);
     EXPECT_EQ(run_steps(parts), 0);
   }
-  const std::string outcome = test_support::run_with_memory_limit(
-      std::size_t{512} << 10,
-      [&] { return "wrong " + std::to_string(run_steps(base::most_parallel_parts)); });
+  const std::string outcome = test_support::run_with_memory_limit(std::size_t{512} << 10, [&] {
+    return "wrong " + std::to_string(run_steps(base::most_parallel_parts));
+  });
   EXPECT_EQ(outcome, "wrong 0");
 }
 
 // A list of lines lands whole and in order between the lines around it, whether it is
 // composed here or in shares on a few threads, in one round or in several.
 TEST(LineWriterLines, WritesAListInOrder) {
-  for (const std::size_t count : {std::size_t{0}, std::size_t{5}, std::size_t{300'000},
-                                  std::size_t{1'100'000}}) {
+  for (const std::size_t count :
+       {std::size_t{0}, std::size_t{5}, std::size_t{300'000}, std::size_t{1'100'000}}) {
     SCOPED_TRACE(count);
     FILE* const file = std::tmpfile();
     ASSERT_NE(file, nullptr);

@@ -43,9 +43,7 @@ class LineWindow {
     return static_cast<std::uint32_t>(_mm_movemask_epi8(low)) |
            std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(high))} << 16;
   }
-  static __m128i equal_to(__m128i bytes, char c) {
-    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
-  }
+  static __m128i equal_to(__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
   // Bytes from `lo` to `hi` as unsigned numbers: those below `lo` wrap above the range.
   static __m128i in_range(__m128i bytes, char lo, char hi) {
     const __m128i above = _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8(lo)),

@@ -44,8 +44,8 @@ std::uint32_t crc32_in_parts(std::uint32_t crc, const char* data, std::size_t n)
   crc = part_crcs[0];
   for (std::size_t part = 1; part < parts; ++part) {
     const std::size_t size = part_begin(part + 1) - part_begin(part);
-    crc = static_cast<std::uint32_t>(
-        crc32_combine(crc, part_crcs[part], static_cast<z_off_t>(size)));
+    crc =
+        static_cast<std::uint32_t>(crc32_combine(crc, part_crcs[part], static_cast<z_off_t>(size)));
   }
   return crc;
 }

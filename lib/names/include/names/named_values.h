@@ -55,8 +55,8 @@ class NamedValues {
                               reinterpret_cast<std::uintptr_t>(source_.data());
     if (!name.empty() && at < source_.size() && name.size() <= source_.size() - at &&
         at + name.size() <= UINT32_MAX) {
-      slots_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name.size()),
-                        value});
+      slots_.push_back(
+          {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name.size()), value});
       return;
     }
     push_back_elsewhere(name, value);

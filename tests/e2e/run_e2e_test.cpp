@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "process.h"
+#include "test_support/zip_writer.h"
 
 namespace {
 
@@ -173,6 +180,108 @@ TEST(RunProcess, AFailedWriteOfTheSummaryIsAnError) {
   EXPECT_EQ(r.err,
             "Unexpected error!: Unable to write the summary to standard output: "
             "No space left on device (os error 28)\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+// A package of `metrics` written to a file of its own, DEFLATE-compressed.
+class LongListPackage {
+ public:
+  explicit LongListPackage(const std::string& metrics) {
+    const std::string record =
+        "lid = \"00000000-0000-4000-8000-000000000000\"\nlicense_start = \"2024-01-05\"\n"
+        "user_name = \"u\"\nuser_code = \"\"\nproduct_name = \"p\"\nproduct_code = \"c\"\n"
+        "bargain_code = \"b\"\nmajor_release = 3\nminor_release = 0\nedition = \"e\"\n"
+        "license_type = \"t\"\nproduct_type = \"x\"\nvalid_thru = inf\n[metrics]\n" +
+        metrics;
+    zip_writer::Entry entry;
+    entry.name = "license.toml";
+    entry.method = 8;
+    entry.data = deflate_raw(record);
+    entry.compressed_size = entry.data.size();
+    entry.uncompressed_size = record.size();
+    entry.crc32 = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(record.data()), static_cast<uInt>(record.size())));
+    zip_writer::Archive archive;
+    archive.entries.push_back(entry);
+    const std::string bytes = zip_writer::build(archive);
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+  LongListPackage(const LongListPackage&) = delete;
+  LongListPackage& operator=(const LongListPackage&) = delete;
+  ~LongListPackage() { std::remove(path_.c_str()); }
+
+  const std::string& path() const { return path_; }
+
+ private:
+  static std::string deflate_raw(const std::string& data) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+  }
+
+  std::string path_ = testing::TempDir() + "long-list-" + std::to_string(getpid()) + ".zip";
+};
+
+// A list of 300,000 metrics, long enough to be walked, sorted and printed in shares on
+// threads, reads as a short one does: its summary whole and in order, and a bad value
+// far down reported at its own line.
+TEST(RunProcess, ALongListReadsAsAShortOneDoes) {
+  constexpr std::size_t count = 300'000;
+  constexpr std::size_t first_metric_line = 15;
+  std::string metrics;
+  std::vector<std::pair<std::string, std::string>> listed;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = "m_" + std::to_string(i * 7919 % count);
+    const std::string value = i % 1000 == 999 ? "inf" : std::to_string(i);
+    metrics.append(name).append(" = ").append(value).append("\n");
+    std::string upper = name;
+    upper[0] = 'M';
+    listed.emplace_back(upper, value == "inf" ? "UNLIMITED" : value);
+  }
+  std::sort(listed.begin(), listed.end());
+  std::string want =
+      "License ID: 00000000-0000-4000-8000-000000000000\nHardware ID (HID): \n"
+      "System UUID: \nLicense start date: 05-01-2024\nUser name: u\nUser code: \n"
+      "Product name: p\nProduct code: C\nDeal code: b\nMajor release number: 3.0\n"
+      "Edition: E\nLicense type: t\nList of license metrics\n";
+  for (const auto& [name, value] : listed)
+    want.append("\t").append(name).append(": ").append(value).append("\n");
+  want += "Product type: X\nLicense valid until date: UNLIMITED\n";
+  {
+    const LongListPackage package(metrics);
+    const e2e::ProcessResult r = summarize(package.path(), english);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == want) << r.out.size() << " bytes against " << want.size();
+  }
+  constexpr std::size_t bad = 250'001;
+  const std::size_t at = metrics.find("m_" + std::to_string(bad * 7919 % count) + " = ");
+  const std::size_t value_at = metrics.find('=', at) + 2;
+  metrics.replace(value_at, std::to_string(bad).size(), "-1");
+  const std::string line_number = std::to_string(first_metric_line + bad);
+  const std::string gutter(line_number.size(), ' ');
+  const std::string line = metrics.substr(at, metrics.find('\n', at) - at);
+  const LongListPackage package(metrics);
+  const e2e::ProcessResult r = summarize(package.path(), english);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "Unexpected error!: Unable to read Toml as license data: TOML parse error at "
+            "line " +
+                line_number + ", column " + std::to_string(value_at - at + 1) + "\n" + gutter +
+                " |\n" + line_number + " | " + line + "\n" + gutter + " | " +
+                std::string(value_at - at, ' ') + "^^\ninvalid digital value\n\n");
   EXPECT_EQ(r.status, 1);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,56 @@ TEST(NamedValues, KeepsSourceRangesAndCopiesOtherNames) {
   const names::NamedValues moved = std::move(list);
   EXPECT_EQ(moved.source().data(), source.data());
   EXPECT_EQ(moved, want);
+}
+
+// append gives the list push_back would build, up to the first element missing, for
+// lists short and long (filled in shares on threads), with names that lie in the source
+// and some that do not, whose shares go on one by one.
+TEST(NamedValues, AppendsAsPushBackDoesUpToTheFirstMissing) {
+  constexpr std::size_t count = 300'000;
+  std::string text;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = "n" + std::to_string(i * 7919 % count);
+    ranges.emplace_back(text.size(), name.size());
+    text += name + " = 1\n";
+  }
+  struct Case {
+    const char* name;
+    std::size_t count;
+    std::size_t missing;  // the first element missing, or count
+    std::size_t copied;   // every copied-th name lies outside the source (0: none)
+  };
+  const Case cases[] = {
+      {"short", 100, 100, 0},
+      {"short, missing", 100, 40, 0},
+      {"long", count, count, 0},
+      {"long, missing in a later share", count, 200'001, 0},
+      {"long, first missing", count, 0, 0},
+      {"long, some copied", count, count, 65'537},
+      {"long, copied, then missing", count, 250'000, 99'991},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    names::NamedValues appended(*base::LargeBuffer::copy_of(text));
+    names::NamedValues pushed(*base::LargeBuffer::copy_of(text));
+    const std::string copies = "outside";
+    const auto element = [&](const names::NamedValues& list,
+                             std::size_t i) -> std::optional<names::NamedValue> {
+      if (i == c.missing) return std::nullopt;
+      const auto value = static_cast<std::uint32_t>(i);
+      if (c.copied != 0 && (i + 1) % c.copied == 0) return names::NamedValue{copies, value};
+      return names::NamedValue{list.source().substr(ranges[i].first, ranges[i].second), value};
+    };
+    const std::size_t got =
+        appended.append(c.count, [&](std::size_t i) { return element(appended, i); });
+    EXPECT_EQ(got, std::min(c.count, c.missing));
+    for (std::size_t i = 0; i < got; ++i) {
+      const std::optional<names::NamedValue> next = element(pushed, i);
+      pushed.push_back(next->name, next->value);
+    }
+    EXPECT_TRUE(appended == pushed);
+  }
 }
 
 class Generator {

@@ -2,16 +2,19 @@
 // stay byte ranges of the text they were read from.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/large_block_allocator.h"
 #include "base/large_memory.h"
+#include "base/parallel.h"
 
 namespace names {
 
@@ -51,16 +54,19 @@ class NamedValues {
     // The common case, a key of the text the list was read from, is taken here, inline:
     // the walk of metrics-1e5 into its list takes 9.1 M instead of 10.9 M instructions
     // (callgrind, bench/license read_record).
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(name.data()) -
-                              reinterpret_cast<std::uintptr_t>(source_.data());
-    if (!name.empty() && at < source_.size() && name.size() <= source_.size() - at &&
-        at + name.size() <= UINT32_MAX) {
-      slots_.push_back(
-          {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name.size()), value});
-      return;
+    Slot slot;
+    if (slot_in_source(name, value, slot)) {
+      slots_.push_back(slot);
+    } else {
+      push_back_elsewhere(name, value);
     }
-    push_back_elsewhere(name, value);
   }
+  // Appends element(i), a std::optional<NamedValue>, for each i below `count` in turn, up
+  // to the first i that gives none: returns that i, with the elements before it appended,
+  // or `count`. `element` must not throw and may run on several threads at once: a long
+  // list whose names lie in the source is filled in shares on a crew.
+  template <class Element>
+  std::size_t append(std::size_t count, const Element& element);
 
   std::size_t size() const { return slots_.size(); }
   bool empty() const { return slots_.empty(); }
@@ -104,8 +110,23 @@ class NamedValues {
     if (slot.offset < in_source) return {source_.data() + slot.offset, slot.size};
     return {copied_names_.data() + (slot.offset - in_source), slot.size};
   }
+  // The slot of `name` when it is a range of the source.
+  bool slot_in_source(std::string_view name, std::uint32_t value, Slot& slot) const {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(name.data()) -
+                              reinterpret_cast<std::uintptr_t>(source_.data());
+    if (name.empty() || at >= source_.size() || name.size() > source_.size() - at ||
+        at + name.size() > UINT32_MAX) {
+      return false;
+    }
+    slot = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(name.size()), value};
+    return true;
+  }
   // push_back of an empty name or of one outside the source.
   void push_back_elsewhere(std::string_view name, std::uint32_t value);
+  // append's first part for a long list: fills the slots of the elements from the first on
+  // in shares on a crew while their names lie in the source; returns how many in a row.
+  template <class Element>
+  std::size_t append_in_shares(std::size_t count, const Element& element);
   char* name_bytes(const Slot& slot);
 
   base::LargeBuffer source_;
@@ -142,6 +163,48 @@ class NamedValues::Iterator {
   const NamedValues* list_ = nullptr;
   std::size_t index_ = 0;
 };
+
+template <class Element>
+std::size_t NamedValues::append(std::size_t count, const Element& element) {
+  // From this many elements on they are filled in shares: walking the 10^6 metrics of
+  // metrics-1e6 so takes the whole run 173.7 against 187.3 ms (lower quartiles of 40 runs
+  // side by side); for the 10^5 of metrics-1e5 it made no difference.
+  constexpr std::size_t in_shares_from = std::size_t{1} << 18;
+  const std::size_t done = count >= in_shares_from ? append_in_shares(count, element) : 0;
+  for (std::size_t i = done; i < count; ++i) {
+    const std::optional<NamedValue> next = element(i);
+    if (!next) return i;
+    push_back(next->name, next->value);
+  }
+  return count;
+}
+
+template <class Element>
+std::size_t NamedValues::append_in_shares(std::size_t count, const Element& element) {
+  const std::size_t first = slots_.size();
+  slots_.resize(first + count);  // left unwritten for the shares to fill
+  base::PartCrew crew(base::parallel_parts(base::most_parallel_parts));
+  const std::size_t parts = crew.parts();
+  const auto share_end = [count, parts](std::size_t part) { return count * (part + 1) / parts; };
+  std::array<std::size_t, base::most_parallel_parts> stopped{};
+  crew.run([&](std::size_t part) {
+    std::size_t i = count * part / parts;
+    for (; i < share_end(part); ++i) {
+      const std::optional<NamedValue> next = element(i);
+      if (!next || !slot_in_source(next->name, next->value, slots_[first + i])) break;
+    }
+    stopped[part] = i;
+  });
+  std::size_t done = count;
+  for (std::size_t part = 0; part < parts; ++part) {
+    if (stopped[part] < share_end(part)) {
+      done = stopped[part];
+      break;
+    }
+  }
+  slots_.resize(first + done);
+  return done;
+}
 
 inline NamedValues::Iterator NamedValues::begin() const { return {this, 0}; }
 inline NamedValues::Iterator NamedValues::end() const { return {this, slots_.size()}; }

@@ -262,27 +262,31 @@ TEST(LineWriter, CopiesTextsOfEveryLength) {
   EXPECT_EQ(got, want);
 }
 
-// Every part runs exactly once, on threads or, when none can be started, on the caller.
+// Every part runs exactly once a step, on threads or, when none can be started, on the
+// caller.
 TEST(PartCrew, RunsEachPartOnce) {
-  // A thread's stack (1 MiB) does not fit the headroom: every part runs on the caller.
-  // First, before this process has made threads whose stacks the C library keeps for
-  // reuse, and the child would inherit.
+  // A thread's stack (1 MiB) does not fit the headroom: every part of both steps runs on
+  // the caller. First, before this process has made threads whose stacks the C library
+  // keeps for reuse, and the child would inherit.
   const std::string outcome = test_support::run_with_memory_limit(std::size_t{512} << 10, [] {
     const pthread_t caller = pthread_self();
     std::array<int, base::most_parallel_parts> runs{};
     std::array<bool, base::most_parallel_parts> elsewhere{};
-    base::PartCrew(runs.size()).run([&](std::size_t i) {
-      ++runs[i];
-      elsewhere[i] = pthread_equal(pthread_self(), caller) == 0;
-    });
+    base::PartCrew crew(runs.size());
+    for (int step = 0; step < 2; ++step) {
+      crew.run([&](std::size_t i) {
+        ++runs[i];
+        elsewhere[i] = elsewhere[i] || pthread_equal(pthread_self(), caller) == 0;
+      });
+    }
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      if (runs[i] != 1)
+      if (runs[i] != 2)
         return "part " + std::to_string(i) + " ran " + std::to_string(runs[i]) + " times";
       if (elsewhere[i]) return "part " + std::to_string(i) + " had a thread";
     }
-    return std::string("each once");
+    return std::string("each once a step");
   });
-  EXPECT_EQ(outcome, "each once");
+  EXPECT_EQ(outcome, "each once a step");
   for (const std::size_t parts :
        {std::size_t{0}, std::size_t{1}, std::size_t{3}, base::most_parallel_parts}) {
     SCOPED_TRACE(parts);
@@ -295,7 +299,7 @@ TEST(PartCrew, RunsEachPartOnce) {
 }
 
 // A crew runs the steps one after another: each part of a step sees what every part of the
-// step before wrote, and runs once a step, with threads or without.
+// step before wrote.
 TEST(PartCrew, RunsEachStepWholeBeforeTheNext) {
   const auto run_steps = [](std::size_t parts) {
     std::array<std::array<std::atomic<int>, base::most_parallel_parts>, 2> written{};
@@ -317,10 +321,6 @@ TEST(PartCrew, RunsEachStepWholeBeforeTheNext) {
     SCOPED_TRACE(parts);
     EXPECT_EQ(run_steps(parts), 0);
   }
-  const std::string outcome = test_support::run_with_memory_limit(std::size_t{512} << 10, [&] {
-    return "wrong " + std::to_string(run_steps(base::most_parallel_parts));
-  });
-  EXPECT_EQ(outcome, "wrong 0");
 }
 
 // A list of lines lands whole and in order between the lines around it, whether it is
@@ -351,6 +351,33 @@ TEST(LineWriterLines, WritesAListInOrder) {
     std::fclose(file);
     EXPECT_TRUE(got == want);
   }
+  // Without room for the shares the list is composed on the caller, a chunk at a time.
+  constexpr std::size_t count = 300'000;
+  std::string want;
+  for (std::size_t i = 0; i < count; ++i) want += "line " + std::to_string(i) + "\n";
+  const std::string outcome = test_support::run_with_memory_limit(std::size_t{3} << 20, [&] {
+    FILE* const file = std::tmpfile();
+    if (file == nullptr) return std::string("no file");
+    {
+      base::LineWriter writer(fileno(file));
+      writer.lines(count, [](std::size_t i, base::LineWriter& out) {
+        out.line("line ", static_cast<std::uint32_t>(i));
+      });
+      if (!writer.flush()) return std::string("not written");
+    }
+    std::rewind(file);
+    std::array<char, 4096> block;
+    std::size_t at = 0;
+    for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0; at += got) {
+      if (std::string_view(block.data(), got) != std::string_view(want).substr(at, got)) {
+        return "differs from byte " + std::to_string(at);
+      }
+    }
+    std::fclose(file);
+    return at == want.size() ? std::string("whole") : "ends at " + std::to_string(at);
+  });
+  EXPECT_EQ(outcome, "whole");
+
   base::UniqueFd full(open("/dev/full", O_WRONLY | O_CLOEXEC));
   ASSERT_TRUE(full);
   base::LineWriter writer(full.get(), 4);

@@ -322,6 +322,14 @@ class NamedValues::Sorter {
     const auto first_byte = [this](const Slot& slot) {
       return slot.size == 0 ? std::size_t{0} : static_cast<unsigned char>(*name_data(slot));
     };
+    // Every block the steps use is had before the crew's threads take their stacks, so
+    // that under a tight limit on memory the threads, not the sort, go without: a part
+    // whose thread cannot start runs here.
+    std::vector<Part> queue;
+    const std::size_t grain = std::max(count / (4 * workers), small_bucket);
+    queue.reserve(256 + count / grain);
+    base::LargeBuffer order_block;
+    std::uint32_t* const order = room_for<std::uint32_t>(order_block, count);
     base::PartCrew crew(workers);
     using Counts = std::array<std::size_t, 256>;
     std::array<Counts, base::most_parallel_parts> counts{};
@@ -352,9 +360,6 @@ class NamedValues::Sorter {
       }
     });
 
-    std::vector<Part> queue;
-    const std::size_t grain = std::max(count / (4 * workers), small_bucket);
-    queue.reserve(256 + count / grain);
     for (std::size_t b = sizes.low; b <= sizes.high; ++b) {
       if (sizes.of[b] > 1) queue.push_back(Part{pairs + starts[b], sizes.of[b], 0, 0, 1});
     }
@@ -362,8 +367,6 @@ class NamedValues::Sorter {
     crew.run([&](std::size_t worker) { sort_parts(parts, scratch_of(worker)); });
 
     // The pairs' order, read whole before any slot is written over them.
-    base::LargeBuffer order_block;
-    std::uint32_t* const order = room_for<std::uint32_t>(order_block, count);
     crew.run([&](std::size_t worker) {
       const auto [begin, end] = share(worker);
       for (std::size_t i = begin; i < end; ++i) order[i] = pairs[i].index;

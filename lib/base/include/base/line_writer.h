@@ -115,37 +115,48 @@ class LineWriter {
 template <class Line>
 void LineWriter::lines(std::size_t count, const Line& line) {
   if (failure_) return;
-  if (count < parallel_lines_from) {
-    for (std::size_t i = 0; i < count; ++i) line(i, *this);
-    return;
-  }
-  PartCrew crew(parallel_parts(most_parallel_parts));
-  const std::size_t parts = crew.parts();
-  // The shares' writers keep what they compose: a chunk size that is never reached.
+  const auto compose_here = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) line(i, *this);
+  };
+  const std::size_t parts = parallel_parts(most_parallel_parts);
+  if (count < parallel_lines_from || parts == 1) return compose_here(0, count);
+  // The shares' writers keep what they compose: a chunk size that is never reached. Each
+  // starts in a large block, whose pages come whole and which grows in place; they are
+  // had before the crew's threads take their stacks. Without room for them the lines are
+  // composed here, as a short list is, a chunk at a time.
   std::array<std::optional<LineWriter>, most_parallel_parts> shares;
-  // Each starts in a large block, whose pages come whole and which grows in place.
   for (std::size_t part = 0; part < parts; ++part) {
     shares[part].emplace(-1, SIZE_MAX);
-    if (!shares[part]->buffer_.reserve(large_block_threshold)) throw std::bad_alloc();
+    if (!shares[part]->buffer_.reserve(large_block_threshold)) {
+      for (std::optional<LineWriter>& share : shares) share.reset();
+      return compose_here(0, count);
+    }
   }
-  std::array<bool, most_parallel_parts> out_of_memory{};
+  PartCrew crew(parts);
   for (std::size_t first = 0; first < count; first += lines_per_round) {
     const std::size_t round = std::min(count - first, lines_per_round);
+    const auto share_begin = [&](std::size_t part) { return first + round * part / parts; };
+    std::array<bool, most_parallel_parts> composed{};
     crew.run([&](std::size_t part) {
       try {
-        for (std::size_t i = first + round * part / parts; i < first + round * (part + 1) / parts;
-             ++i) {
+        for (std::size_t i = share_begin(part); i < share_begin(part + 1); ++i) {
           line(i, *shares[part]);
         }
+        composed[part] = true;
       } catch (const std::bad_alloc&) {
-        out_of_memory[part] = true;
+        shares[part]->buffer_.set_size(0);
       }
     });
+    // A share that found no room to grow is composed here.
+    write_buffer();
     for (std::size_t part = 0; part < parts; ++part) {
-      if (out_of_memory[part]) throw std::bad_alloc();
-      write_buffer();
-      write(shares[part]->buffer_.view());
-      shares[part]->buffer_.set_size(0);
+      if (composed[part]) {
+        write(shares[part]->buffer_.view());
+        shares[part]->buffer_.set_size(0);
+      } else {
+        compose_here(share_begin(part), share_begin(part + 1));
+        write_buffer();
+      }
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "process.h"
+#include "test_support/deflate.h"
 #include "test_support/zip_writer.h"
 
 namespace {
@@ -196,7 +197,7 @@ class LongListPackage {
     zip_writer::Entry entry;
     entry.name = "license.toml";
     entry.method = 8;
-    entry.data = deflate_raw(record);
+    entry.data = test_support::deflate_raw(record);
     entry.compressed_size = entry.data.size();
     entry.uncompressed_size = record.size();
     entry.crc32 = static_cast<std::uint32_t>(
@@ -217,20 +218,6 @@ class LongListPackage {
   const std::string& path() const { return path_; }
 
  private:
-  static std::string deflate_raw(const std::string& data) {
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-  }
-
   std::string path_ = testing::TempDir() + "long-list-" + std::to_string(getpid()) + ".zip";
 };
 

@@ -317,7 +317,8 @@ class NamedValues::Sorter {
   void sort_in_parallel(Pair* pairs, std::size_t count, std::size_t workers,
                         const ScratchOf& scratch_of) const {
     const auto share = [count, workers](std::size_t worker) {
-      return std::pair{count * worker / workers, count * (worker + 1) / workers};
+      return std::pair{base::share_begin(count, workers, worker),
+                       base::share_begin(count, workers, worker + 1)};
     };
     const auto first_byte = [this](const Slot& slot) {
       return slot.size == 0 ? std::size_t{0} : static_cast<unsigned char>(*name_data(slot));

@@ -35,7 +35,9 @@ std::uint32_t crc32_in_parts(std::uint32_t crc, const char* data, std::size_t n)
   base::PartCrew crew(base::parallel_parts(base::most_parallel_parts));
   const std::size_t parts = crew.parts();
   std::array<std::uint32_t, base::most_parallel_parts> part_crcs{};
-  const auto part_begin = [n, parts](std::size_t part) { return n * part / parts; };
+  const auto part_begin = [n, parts](std::size_t part) {
+    return base::share_begin(n, parts, part);
+  };
   crew.run([&](std::size_t part) {
     const std::size_t begin = part_begin(part);
     part_crcs[part] =

@@ -16,6 +16,7 @@
 
 #include "base/text_sink.h"
 #include "name_index.h"
+#include "test_support/deflate.h"
 #include "test_support/limited_child.h"
 #include "test_support/memory_file.h"
 #include "test_support/zip_writer.h"
@@ -35,20 +36,6 @@ constexpr std::string_view text = "key = \"value\"\nname = \"caf\xC3\xA9\"\n";
 std::uint32_t crc_of(std::string_view data) {
   return static_cast<std::uint32_t>(
       crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-}
-
-std::string deflate_raw(std::string_view data) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
 }
 
 std::string bzip2_of(std::string_view data) {
@@ -75,7 +62,7 @@ Entry entry(std::string name, std::string_view content, std::uint16_t method = 0
   e.method = method;
   switch (method) {
     case 8:
-      e.data = deflate_raw(content);
+      e.data = test_support::deflate_raw(content);
       break;
     case 12:
       e.data = bzip2_of(content);

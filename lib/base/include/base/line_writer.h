@@ -135,11 +135,11 @@ void LineWriter::lines(std::size_t count, const Line& line) {
   PartCrew crew(parts);
   for (std::size_t first = 0; first < count; first += lines_per_round) {
     const std::size_t round = std::min(count - first, lines_per_round);
-    const auto share_begin = [&](std::size_t part) { return first + round * part / parts; };
+    const auto first_of = [&](std::size_t part) { return first + share_begin(round, parts, part); };
     std::array<bool, most_parallel_parts> composed{};
     crew.run([&](std::size_t part) {
       try {
-        for (std::size_t i = share_begin(part); i < share_begin(part + 1); ++i) {
+        for (std::size_t i = first_of(part); i < first_of(part + 1); ++i) {
           line(i, *shares[part]);
         }
         composed[part] = true;
@@ -154,7 +154,7 @@ void LineWriter::lines(std::size_t count, const Line& line) {
         write(shares[part]->buffer_.view());
         shares[part]->buffer_.set_size(0);
       } else {
-        compose_here(share_begin(part), share_begin(part + 1));
+        compose_here(first_of(part), first_of(part + 1));
         write_buffer();
       }
     }

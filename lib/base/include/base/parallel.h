@@ -15,6 +15,12 @@ inline constexpr std::size_t most_parallel_parts = 8;
 // at least 1 and at most `most` (and most_parallel_parts).
 std::size_t parallel_parts(std::size_t most) noexcept;
 
+// Where part `part` begins when `count` items are dealt to `parts` parts in even shares;
+// part `parts` begins at `count`.
+constexpr std::size_t share_begin(std::size_t count, std::size_t parts, std::size_t part) {
+  return count * part / parts;
+}
+
 // Threads kept for the steps of one task that falls apart into `parts` parts (at most
 // most_parallel_parts) again and again: part 0 of each step runs on the calling thread
 // and each other one on a thread of its own with a stack of 1 MiB, started once and

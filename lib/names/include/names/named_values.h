@@ -185,10 +185,12 @@ std::size_t NamedValues::append_in_shares(std::size_t count, const Element& elem
   slots_.resize(first + count);  // left unwritten for the shares to fill
   base::PartCrew crew(base::parallel_parts(base::most_parallel_parts));
   const std::size_t parts = crew.parts();
-  const auto share_end = [count, parts](std::size_t part) { return count * (part + 1) / parts; };
+  const auto share_end = [count, parts](std::size_t part) {
+    return base::share_begin(count, parts, part + 1);
+  };
   std::array<std::size_t, base::most_parallel_parts> stopped{};
   crew.run([&](std::size_t part) {
-    std::size_t i = count * part / parts;
+    std::size_t i = base::share_begin(count, parts, part);
     for (; i < share_end(part); ++i) {
       const std::optional<NamedValue> next = element(i);
       if (!next || !slot_in_source(next->name, next->value, slots_[first + i])) break;

@@ -129,14 +129,11 @@ base::Result<void, TomlReadError> ValueRules::metrics(const toml::Value& value,
   }
   const toml::Table& table = value.as_table();
   list.reserve(list.size() + table.size());
-  const std::size_t appended =
-      list.append(table.size(), [&table](std::size_t i) -> std::optional<names::NamedValue> {
-        const toml::Entry entry = table[i];
-        const std::optional<std::uint32_t> valid = valid_limit(entry.value());
-        if (!valid) return std::nullopt;
-        return names::NamedValue{entry.key(), *valid};
-      });
-  if (appended < table.size()) return Failure(limit(table[appended].value()).error());
+  for (const toml::Entry& entry : table) {
+    const std::optional<std::uint32_t> valid = valid_limit(entry.value());
+    if (!valid) return Failure(limit(entry.value()).error());
+    list.push_back(entry.key(), *valid);
+  }
   return {};
 }
 

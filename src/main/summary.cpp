@@ -47,16 +47,13 @@ void print_license_summary(const license::LicenseData& data, base::LineWriter& o
   field(out, "edition_field", data.edition());
   field(out, "license_type_field", data.license_type());
   out.line(i18n::lookup_message("license_metrics_list_field"));
-  const names::NamedValues& metrics = data.metric_list();
-  out.lines(metrics.size(), [&metrics](std::size_t i, base::LineWriter& writer) {
-    metrics.prefetch(i + names::NamedValues::prefetch_distance);
-    const names::NamedValue metric = metrics[i];
+  for (const names::NamedValue metric : data.metric_list()) {
     if (metric.value == unlimited_limit) {
-      writer.line("\t", metric.name, ": ", "UNLIMITED");
+      out.line("\t", metric.name, ": ", "UNLIMITED");
     } else {
-      writer.line("\t", metric.name, ": ", metric.value);
+      out.line("\t", metric.name, ": ", metric.value);
     }
-  });
+  }
   field(out, "license_product_type_field", data.product_type());
   date_field(out, "valid_thru_field", data.valid_thru());
 }

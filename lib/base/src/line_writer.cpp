@@ -19,14 +19,10 @@ void LineWriter::grow(std::size_t size) {
   if (!buffer_.reserve(capacity)) throw std::bad_alloc();
 }
 
-void LineWriter::write(std::string_view bytes) {
-  if (!failure_ && !bytes.empty()) {
-    if (auto written = write_all(fd_, bytes); !written) failure_ = written.error();
-  }
-}
-
 void LineWriter::write_buffer() {
-  write(buffer_.view());
+  if (!failure_ && buffer_.size() != 0) {
+    if (auto written = write_all(fd_, buffer_.view()); !written) failure_ = written.error();
+  }
   buffer_.set_size(0);
 }
 

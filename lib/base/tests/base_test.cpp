@@ -1,10 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +14,6 @@
 #include "base/large_memory.h"
 #include "base/line_writer.h"
 #include "base/os_error.h"
-#include "base/parallel.h"
 #include "base/result.h"
 #include "base/text_sink.h"
 #include "base/unicode_properties.h"
@@ -260,131 +256,6 @@ TEST(LineWriter, CopiesTextsOfEveryLength) {
   }
   got.resize(done);
   EXPECT_EQ(got, want);
-}
-
-// Every part runs exactly once a step, on threads or, when none can be started, on the
-// caller.
-TEST(PartCrew, RunsEachPartOnce) {
-  // A thread's stack (1 MiB) does not fit the headroom: every part of both steps runs on
-  // the caller. First, before this process has made threads whose stacks the C library
-  // keeps for reuse, and the child would inherit.
-  const std::string outcome = test_support::run_with_memory_limit(std::size_t{512} << 10, [] {
-    const pthread_t caller = pthread_self();
-    std::array<int, base::most_parallel_parts> runs{};
-    std::array<bool, base::most_parallel_parts> elsewhere{};
-    base::PartCrew crew(runs.size());
-    for (int step = 0; step < 2; ++step) {
-      crew.run([&](std::size_t i) {
-        ++runs[i];
-        elsewhere[i] = elsewhere[i] || pthread_equal(pthread_self(), caller) == 0;
-      });
-    }
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-      if (runs[i] != 2)
-        return "part " + std::to_string(i) + " ran " + std::to_string(runs[i]) + " times";
-      if (elsewhere[i]) return "part " + std::to_string(i) + " had a thread";
-    }
-    return std::string("each once a step");
-  });
-  EXPECT_EQ(outcome, "each once a step");
-  for (const std::size_t parts :
-       {std::size_t{0}, std::size_t{1}, std::size_t{3}, base::most_parallel_parts}) {
-    SCOPED_TRACE(parts);
-    std::array<std::atomic<int>, base::most_parallel_parts> runs{};
-    base::PartCrew(parts).run([&](std::size_t i) { ++runs[i]; });
-    for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i], i < parts ? 1 : 0);
-  }
-  EXPECT_GE(base::parallel_parts(4), 1U);
-  EXPECT_LE(base::parallel_parts(4), 4U);
-}
-
-// A crew runs the steps one after another: each part of a step sees what every part of the
-// step before wrote.
-TEST(PartCrew, RunsEachStepWholeBeforeTheNext) {
-  const auto run_steps = [](std::size_t parts) {
-    std::array<std::array<std::atomic<int>, base::most_parallel_parts>, 2> written{};
-    std::atomic<int> wrong{0};
-    base::PartCrew crew(parts);
-    for (int step = 1; step <= 50; ++step) {
-      const auto& before = written[static_cast<std::size_t>(step - 1) % 2];
-      auto& now = written[static_cast<std::size_t>(step) % 2];
-      crew.run([&](std::size_t i) {
-        for (std::size_t j = 0; j < crew.parts(); ++j) {
-          if (before[j] != step - 1) ++wrong;
-        }
-        now[i] = step;
-      });
-    }
-    return wrong.load();
-  };
-  for (const std::size_t parts : {std::size_t{1}, std::size_t{2}, base::most_parallel_parts}) {
-    SCOPED_TRACE(parts);
-    EXPECT_EQ(run_steps(parts), 0);
-  }
-}
-
-// A list of lines lands whole and in order between the lines around it, whether it is
-// composed here or in shares on a few threads, in one round or in several.
-TEST(LineWriterLines, WritesAListInOrder) {
-  for (const std::size_t count :
-       {std::size_t{0}, std::size_t{5}, std::size_t{300'000}, std::size_t{1'100'000}}) {
-    SCOPED_TRACE(count);
-    FILE* const file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    std::string want = "head\n";
-    {
-      base::LineWriter writer(fileno(file));
-      writer.line("head");
-      writer.lines(count, [](std::size_t i, base::LineWriter& out) {
-        out.line("\t", i % 3 == 0 ? "three" : "n", ": ", static_cast<std::uint32_t>(i));
-      });
-      writer.line("tail");
-      ASSERT_TRUE(writer.flush());
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-      want += "\t" + std::string(i % 3 == 0 ? "three" : "n") + ": " + std::to_string(i) + "\n";
-    }
-    want += "tail\n";
-    std::string got(want.size() + 1, '\0');
-    std::rewind(file);
-    got.resize(std::fread(got.data(), 1, got.size(), file));
-    std::fclose(file);
-    EXPECT_TRUE(got == want);
-  }
-  // Without room for the shares the list is composed on the caller, a chunk at a time.
-  constexpr std::size_t count = 300'000;
-  std::string want;
-  for (std::size_t i = 0; i < count; ++i) want += "line " + std::to_string(i) + "\n";
-  const std::string outcome = test_support::run_with_memory_limit(std::size_t{3} << 20, [&] {
-    FILE* const file = std::tmpfile();
-    if (file == nullptr) return std::string("no file");
-    {
-      base::LineWriter writer(fileno(file));
-      writer.lines(count, [](std::size_t i, base::LineWriter& out) {
-        out.line("line ", static_cast<std::uint32_t>(i));
-      });
-      if (!writer.flush()) return std::string("not written");
-    }
-    std::rewind(file);
-    std::array<char, 4096> block;
-    std::size_t at = 0;
-    for (std::size_t got; (got = std::fread(block.data(), 1, block.size(), file)) > 0; at += got) {
-      if (std::string_view(block.data(), got) != std::string_view(want).substr(at, got)) {
-        return "differs from byte " + std::to_string(at);
-      }
-    }
-    std::fclose(file);
-    return at == want.size() ? std::string("whole") : "ends at " + std::to_string(at);
-  });
-  EXPECT_EQ(outcome, "whole");
-
-  base::UniqueFd full(open("/dev/full", O_WRONLY | O_CLOEXEC));
-  ASSERT_TRUE(full);
-  base::LineWriter writer(full.get(), 4);
-  writer.lines(300'000, [](std::size_t, base::LineWriter& out) { out.line("line"); });
-  const auto flushed = writer.flush();
-  ASSERT_FALSE(flushed);
-  EXPECT_EQ(flushed.error().number(), ENOSPC);
 }
 
 // Across the threshold and back: the written bytes survive every move of the block, and a

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,56 +38,6 @@ TEST(NamedValues, KeepsSourceRangesAndCopiesOtherNames) {
   const names::NamedValues moved = std::move(list);
   EXPECT_EQ(moved.source().data(), source.data());
   EXPECT_EQ(moved, want);
-}
-
-// append gives the list push_back would build, up to the first element missing, for
-// lists short and long (filled in shares on threads), with names that lie in the source
-// and some that do not, whose shares go on one by one.
-TEST(NamedValues, AppendsAsPushBackDoesUpToTheFirstMissing) {
-  constexpr std::size_t count = 300'000;
-  std::string text;
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string name = "n" + std::to_string(i * 7919 % count);
-    ranges.emplace_back(text.size(), name.size());
-    text += name + " = 1\n";
-  }
-  struct Case {
-    const char* name;
-    std::size_t count;
-    std::size_t missing;  // the first element missing, or count
-    std::size_t copied;   // every copied-th name lies outside the source (0: none)
-  };
-  const Case cases[] = {
-      {"short", 100, 100, 0},
-      {"short, missing", 100, 40, 0},
-      {"long", count, count, 0},
-      {"long, missing in a later share", count, 200'001, 0},
-      {"long, first missing", count, 0, 0},
-      {"long, some copied", count, count, 65'537},
-      {"long, copied, then missing", count, 250'000, 99'991},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    names::NamedValues appended(*base::LargeBuffer::copy_of(text));
-    names::NamedValues pushed(*base::LargeBuffer::copy_of(text));
-    const std::string copies = "outside";
-    const auto element = [&](const names::NamedValues& list,
-                             std::size_t i) -> std::optional<names::NamedValue> {
-      if (i == c.missing) return std::nullopt;
-      const auto value = static_cast<std::uint32_t>(i);
-      if (c.copied != 0 && (i + 1) % c.copied == 0) return names::NamedValue{copies, value};
-      return names::NamedValue{list.source().substr(ranges[i].first, ranges[i].second), value};
-    };
-    const std::size_t got =
-        appended.append(c.count, [&](std::size_t i) { return element(appended, i); });
-    EXPECT_EQ(got, std::min(c.count, c.missing));
-    for (std::size_t i = 0; i < got; ++i) {
-      const std::optional<names::NamedValue> next = element(pushed, i);
-      pushed.push_back(next->name, next->value);
-    }
-    EXPECT_TRUE(appended == pushed);
-  }
 }
 
 class Generator {
@@ -189,9 +138,9 @@ std::vector<std::string> generated_names(std::size_t count, std::string_view ste
   return out;
 }
 
-// Under a tight limit on address space, whether its threads start or not, a long list is
-// sorted all the same.
-TEST(NamedValues, SortsALongListWithoutThreads) {
+// Under a tight limit on address space a long list is sorted all the same: the sort's
+// pairs and scratch fit in little more than the list itself.
+TEST(NamedValues, SortsALongListInLittleMemory) {
   const std::vector<std::string> names = generated_names(100000, "", "xyz_09", 4, 12, 10);
   names::NamedValues list;
   for (const std::string& name : names) list.push_back(name, 0);
@@ -235,9 +184,9 @@ TEST(NamedValues, SortByNameAgreesWithStringSort) {
       {"names around sixteen and thirty-two bytes", generated_names(8000, "", "a\x80", 14, 21, 7)},
       {"names around eight and sixteen bytes", generated_names(8000, "", "a\x80", 6, 13, 4)},
       {"many names in few buckets", generated_names(60000, "m", "aB\xC3", 1, 20, 5)},
-      // Long lists are sorted by several threads: buckets of their first byte, and a
-      // list whose names all share their first bytes, which is split further.
-      {"enough names for several threads", generated_names(150000, "", "ab_C\x80", 6, 14, 8)},
+      // Parts larger than the scratch are distributed in place: a list of few first
+      // bytes, and one whose names all share their first bytes.
+      {"long parts of few first bytes", generated_names(150000, "", "ab_C\x80", 6, 14, 8)},
       {"a long list with one stem", generated_names(100000, "metric_", "0123456789", 10, 4, 9)},
       {"prefixes of one another", prefixes_of_one_another},
       {"repeated names", with_repeats},

@@ -1,8 +1,6 @@
 // LineWriter: buffered output to a file descriptor, written in chunks of whole lines.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +11,6 @@
 
 #include "base/large_memory.h"
 #include "base/os_error.h"
-#include "base/parallel.h"
 #include "base/result.h"
 
 namespace base {
@@ -37,12 +34,6 @@ class LineWriter {
     *out++ = '\n';
     end_line(out);
   }
-
-  // Appends `count` lines in order, line(i, writer) appending line i through
-  // writer.line(). `line` may run on several threads at once: a long list is composed in
-  // shares, each into memory of its own, and written share after share.
-  template <class Line>
-  void lines(std::size_t count, const Line& line);
 
   // Writes what is buffered; the first write error met so far, if any.
   Result<void, OsError> flush();
@@ -95,70 +86,11 @@ class LineWriter {
   // Room for `size` more bytes; throws std::bad_alloc when there is none.
   void grow(std::size_t size);
   void write_buffer();
-  void write(std::string_view bytes);
-
-  // Lines from this many on are composed in shares on a few threads: composed on 8, the
-  // 10^6 lines of metrics-1e6 take the whole run 161.2 against 166.7 ms (lower quartiles
-  // of 60 runs side by side); the 10^5 of metrics-1e5 would take 17.7 against 17.2 ms
-  // (medians of 80), their names lying in the cache already.
-  static constexpr std::size_t parallel_lines_from = std::size_t{1} << 18;
-  // Each round composes at most this many lines before they are written, which bounds
-  // the memory the shares hold to the lines of one round.
-  static constexpr std::size_t lines_per_round = std::size_t{1} << 19;
 
   int fd_;
   std::size_t chunk_size_;
   LargeBuffer buffer_;
   std::optional<OsError> failure_;
 };
-
-template <class Line>
-void LineWriter::lines(std::size_t count, const Line& line) {
-  if (failure_) return;
-  const auto compose_here = [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) line(i, *this);
-  };
-  const std::size_t parts = parallel_parts(most_parallel_parts);
-  if (count < parallel_lines_from || parts == 1) return compose_here(0, count);
-  // The shares' writers keep what they compose: a chunk size that is never reached. Each
-  // starts in a large block, whose pages come whole and which grows in place; they are
-  // had before the crew's threads take their stacks. Without room for them the lines are
-  // composed here, as a short list is, a chunk at a time.
-  std::array<std::optional<LineWriter>, most_parallel_parts> shares;
-  for (std::size_t part = 0; part < parts; ++part) {
-    shares[part].emplace(-1, SIZE_MAX);
-    if (!shares[part]->buffer_.reserve(large_block_threshold)) {
-      for (std::optional<LineWriter>& share : shares) share.reset();
-      return compose_here(0, count);
-    }
-  }
-  PartCrew crew(parts);
-  for (std::size_t first = 0; first < count; first += lines_per_round) {
-    const std::size_t round = std::min(count - first, lines_per_round);
-    const auto first_of = [&](std::size_t part) { return first + share_begin(round, parts, part); };
-    std::array<bool, most_parallel_parts> composed{};
-    crew.run([&](std::size_t part) {
-      try {
-        for (std::size_t i = first_of(part); i < first_of(part + 1); ++i) {
-          line(i, *shares[part]);
-        }
-        composed[part] = true;
-      } catch (const std::bad_alloc&) {
-        shares[part]->buffer_.set_size(0);
-      }
-    });
-    // A share that found no room to grow is composed here.
-    write_buffer();
-    for (std::size_t part = 0; part < parts; ++part) {
-      if (composed[part]) {
-        write(shares[part]->buffer_.view());
-        shares[part]->buffer_.set_size(0);
-      } else {
-        compose_here(first_of(part), first_of(part + 1));
-        write_buffer();
-      }
-    }
-  }
-}
 
 }  // namespace base

@@ -2,19 +2,16 @@
 // stay byte ranges of the text they were read from.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/large_block_allocator.h"
 #include "base/large_memory.h"
-#include "base/parallel.h"
 
 namespace names {
 
@@ -61,12 +58,6 @@ class NamedValues {
       push_back_elsewhere(name, value);
     }
   }
-  // Appends element(i), a std::optional<NamedValue>, for each i below `count` in turn, up
-  // to the first i that gives none: returns that i, with the elements before it appended,
-  // or `count`. `element` must not throw and may run on several threads at once: a long
-  // list whose names lie in the source is filled in shares on a crew.
-  template <class Element>
-  std::size_t append(std::size_t count, const Element& element);
 
   std::size_t size() const { return slots_.size(); }
   bool empty() const { return slots_.empty(); }
@@ -123,10 +114,6 @@ class NamedValues {
   }
   // push_back of an empty name or of one outside the source.
   void push_back_elsewhere(std::string_view name, std::uint32_t value);
-  // append's first part for a long list: fills the slots of the elements from the first on
-  // in shares on a crew while their names lie in the source; returns how many in a row.
-  template <class Element>
-  std::size_t append_in_shares(std::size_t count, const Element& element);
   char* name_bytes(const Slot& slot);
 
   base::LargeBuffer source_;
@@ -163,50 +150,6 @@ class NamedValues::Iterator {
   const NamedValues* list_ = nullptr;
   std::size_t index_ = 0;
 };
-
-template <class Element>
-std::size_t NamedValues::append(std::size_t count, const Element& element) {
-  // From this many elements on they are filled in shares: walking the 10^6 metrics of
-  // metrics-1e6 so takes the whole run 173.7 against 187.3 ms (lower quartiles of 40 runs
-  // side by side); for the 10^5 of metrics-1e5 it made no difference.
-  constexpr std::size_t in_shares_from = std::size_t{1} << 18;
-  const std::size_t done = count >= in_shares_from ? append_in_shares(count, element) : 0;
-  for (std::size_t i = done; i < count; ++i) {
-    const std::optional<NamedValue> next = element(i);
-    if (!next) return i;
-    push_back(next->name, next->value);
-  }
-  return count;
-}
-
-template <class Element>
-std::size_t NamedValues::append_in_shares(std::size_t count, const Element& element) {
-  const std::size_t first = slots_.size();
-  slots_.resize(first + count);  // left unwritten for the shares to fill
-  base::PartCrew crew(base::parallel_parts(base::most_parallel_parts));
-  const std::size_t parts = crew.parts();
-  const auto share_end = [count, parts](std::size_t part) {
-    return base::share_begin(count, parts, part + 1);
-  };
-  std::array<std::size_t, base::most_parallel_parts> stopped{};
-  crew.run([&](std::size_t part) {
-    std::size_t i = base::share_begin(count, parts, part);
-    for (; i < share_end(part); ++i) {
-      const std::optional<NamedValue> next = element(i);
-      if (!next || !slot_in_source(next->name, next->value, slots_[first + i])) break;
-    }
-    stopped[part] = i;
-  });
-  std::size_t done = count;
-  for (std::size_t part = 0; part < parts; ++part) {
-    if (stopped[part] < share_end(part)) {
-      done = stopped[part];
-      break;
-    }
-  }
-  slots_.resize(first + done);
-  return done;
-}
 
 inline NamedValues::Iterator NamedValues::begin() const { return {this, 0}; }
 inline NamedValues::Iterator NamedValues::end() const { return {this, slots_.size()}; }

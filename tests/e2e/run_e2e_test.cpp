@@ -221,9 +221,9 @@ class LongListPackage {
   std::string path_ = testing::TempDir() + "long-list-" + std::to_string(getpid()) + ".zip";
 };
 
-// A list of 300,000 metrics, long enough to be walked, sorted and printed in shares on
-// threads, reads as a short one does: its summary whole and in order, and a bad value
-// far down reported at its own line.
+// A list of 300,000 metrics, long enough for the radix sort's parts beyond its scratch,
+// reads as a short one does: its summary whole and in order, and a bad value far down
+// reported at its own line.
 TEST(RunProcess, ALongListReadsAsAShortOneDoes) {
   constexpr std::size_t count = 300'000;
   constexpr std::size_t first_metric_line = 15;

@@ -32,14 +32,6 @@ class LargeBlockAllocator {
 
   void deallocate(T* p, std::size_t n) noexcept { release_block(p, n * sizeof(T)); }
 
-  // An element made without a value is default-initialized, which leaves one of a trivial
-  // type unwritten: a vector resized for several threads to fill does not write it all
-  // first on this one.
-  template <class U>
-  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(p)) U;
-  }
-
   template <class U>
   friend bool operator==(const LargeBlockAllocator&, const LargeBlockAllocator<U>&) noexcept {
     return true;

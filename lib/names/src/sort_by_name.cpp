@@ -61,7 +61,7 @@ class NamedValues::Sorter {
     // A short list, such as the few names of a typical table, is compared as it is: no
     // pairs, no scratch, no tables.
     if (count <= small_part || count > UINT32_MAX) return compare_slots();
-    tables_ = std::make_unique<Tables>();
+    buckets_ = std::make_unique<Buckets>();
     base::LargeBuffer pair_block;
     pairs_ = room_for<Pair>(pair_block, count);
     const std::uint32_t largest = place_by_first_byte(count);
@@ -111,12 +111,36 @@ class NamedValues::Sorter {
     std::uint32_t key_start;
   };
 
-  // Per byte value: how many pairs of a part have it, then where the next one goes and
-  // where its bucket ends. Kept off the stack.
-  struct Tables {
-    std::array<std::uint32_t, 256> counts;
-    std::array<std::uint32_t, 256> next;
-    std::array<std::uint32_t, 256> end;
+  // The buckets of one byte: per value, how many pairs of a part have it, then where the
+  // next one goes and where its bucket ends; kept off the stack. Only the values from
+  // `low` to `high`, those met, are looked at, and the counts are left all zero for the
+  // next part: a part of ten digits costs ten steps of each loop, not 256.
+  struct Buckets {
+    std::array<std::uint32_t, 256> counts{};
+    std::array<std::uint32_t, 256> next{};
+    std::array<std::uint32_t, 256> end{};
+    unsigned low = 0;
+    unsigned high = 0;
+
+    template <class ByteOf>
+    void count(std::size_t n, const ByteOf& byte_of) {
+      low = 255;
+      high = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const unsigned b = byte_of(i);
+        ++counts[b];
+        low = std::min(low, b);
+        high = std::max(high, b);
+      }
+    }
+    // Where each bucket starts, from `at` on.
+    void start_at(std::uint32_t at) {
+      for (unsigned b = low; b <= high; ++b) {
+        next[b] = at;
+        at += counts[b];
+      }
+    }
+    void clear() { std::fill(counts.begin() + low, counts.begin() + high + 1, 0U); }
   };
 
   static constexpr std::size_t key_bytes = 2 * word_bytes;
@@ -154,40 +178,36 @@ class NamedValues::Sorter {
   // Builds each slot's pair straight into the bucket of its name's first byte, which
   // spares the first pass its distribution; returns the size of the largest bucket.
   std::uint32_t place_by_first_byte(std::size_t count) {
-    std::array<std::uint32_t, 256>& counts = tables_->counts;
-    counts.fill(0);
-    const auto first_byte = [this](const Slot& slot) {
+    Buckets& buckets = *buckets_;
+    const auto first_byte = [this](std::size_t i) {
+      const Slot& slot = slots_[i];
       return slot.size == 0 ? 0U : static_cast<unsigned char>(*name_data(slot));
     };
-    for (std::size_t i = 0; i < count; ++i) ++counts[first_byte(slots_[i])];
-    starts(counts, tables_->next);
+    buckets.count(count, first_byte);
+    buckets.start_at(0);
     for (std::size_t i = 0; i < count; ++i) {
-      Pair& pair = pairs_[tables_->next[first_byte(slots_[i])]++];
+      Pair& pair = pairs_[buckets.next[first_byte(i)]++];
       set_key(pair, slots_[i], 0);
       pair.index = static_cast<std::uint32_t>(i);
     }
-    return *std::max_element(counts.begin(), counts.end());
+    return *std::max_element(buckets.counts.begin(), buckets.counts.end());
   }
 
-  static void starts(const std::array<std::uint32_t, 256>& counts,
-                     std::array<std::uint32_t, 256>& start) {
-    std::uint32_t at = 0;
-    for (std::size_t b = 0; b < 256; ++b) {
-      start[b] = at;
-      at += counts[b];
-    }
-  }
-
-  // The buckets of `byte` that tables_->counts describes, from pairs_[begin] on: bucket 0
-  // (names that end there, or hold a NUL) is compared at once, the others go on the list.
+  // The buckets of `byte` that buckets_ describes, from pairs_[begin] on: bucket 0 (names
+  // that end there, or hold a NUL) is compared at once, the others go on the list.
   void push_buckets(std::uint32_t begin, std::uint32_t byte, std::uint32_t key_start) {
-    const std::array<std::uint32_t, 256>& counts = tables_->counts;
-    if (counts[0] > 1) compare_sort(pairs_ + begin, counts[0], key_start);
-    std::uint32_t at = begin + counts[0];
-    for (std::size_t b = 1; b < 256; ++b) {
-      if (counts[b] > 1) work_.push_back(Part{at, counts[b], byte + 1, key_start});
-      at += counts[b];
+    Buckets& buckets = *buckets_;
+    std::uint32_t at = begin;
+    for (unsigned b = buckets.low; b <= buckets.high; ++b) {
+      const std::uint32_t size = buckets.counts[b];
+      if (size > 1 && b == 0) {
+        compare_sort(pairs_ + at, size, key_start);
+      } else if (size > 1) {
+        work_.push_back(Part{at, size, byte + 1, key_start});
+      }
+      at += size;
     }
+    buckets.clear();
   }
 
   void sort_part(Part part) {
@@ -201,16 +221,16 @@ class NamedValues::Sorter {
         part.key_start = part.byte;
       }
       const std::size_t k = part.byte - part.key_start;
-      std::array<std::uint32_t, 256>& counts = tables_->counts;
-      counts.fill(0);
-      for (std::size_t i = 0; i < count; ++i) ++counts[first[i].byte(k)];
-      const unsigned head = first[0].byte(k);
-      if (counts[head] != count) {
+      Buckets& buckets = *buckets_;
+      buckets.count(count, [first, k](std::size_t i) { return first[i].byte(k); });
+      if (buckets.low != buckets.high) {
         distribute(first, count, k);
         return push_buckets(part.begin, part.byte, part.key_start);
       }
       // One bucket: every name has this byte. The bytes all keys share from here are
       // skipped in one pass, where a count per byte would take a pass each.
+      const unsigned head = buckets.low;
+      buckets.clear();
       if (head == 0) return compare_sort(first, count, part.key_start);
       part.byte = static_cast<std::uint32_t>(part.key_start + shared_key_bytes(first, count, k));
     }
@@ -237,18 +257,18 @@ class NamedValues::Sorter {
     return shared;
   }
 
-  // Orders the part by key byte k into the buckets tables_->counts describes: through
-  // the scratch, which needs no swaps, when the part fits, else in place.
+  // Orders the part by key byte k into the buckets buckets_ describes: through the
+  // scratch, which needs no swaps, when the part fits, else in place.
   void distribute(Pair* first, std::size_t count, std::size_t k) {
-    Tables& t = *tables_;
-    starts(t.counts, t.next);
+    Buckets& t = *buckets_;
+    t.start_at(0);
     if (count <= scratch_size_) {
       for (std::size_t i = 0; i < count; ++i) scratch_[t.next[first[i].byte(k)]++] = first[i];
       std::memcpy(first, scratch_, count * sizeof(Pair));
       return;
     }
-    for (std::size_t b = 0; b < 256; ++b) t.end[b] = t.next[b] + t.counts[b];
-    for (std::size_t b = 0; b < 256; ++b) {
+    for (unsigned b = t.low; b <= t.high; ++b) t.end[b] = t.next[b] + t.counts[b];
+    for (unsigned b = t.low; b <= t.high; ++b) {
       while (t.next[b] < t.end[b]) {
         Pair held = first[t.next[b]];
         // Swaps each pair into its bucket until one that belongs to bucket b comes back.
@@ -330,7 +350,7 @@ class NamedValues::Sorter {
   Pair* pairs_ = nullptr;
   Pair* scratch_ = nullptr;
   std::size_t scratch_size_ = 0;
-  std::unique_ptr<Tables> tables_;
+  std::unique_ptr<Buckets> buckets_;
   std::vector<Part> work_;
 };
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Times whole commands side by side: runs them in turn (A B C, B C A, C A B, ...) after a warm-up,
-then prints each command's median wall time, the ratio of medians to the first command
-of the group, and its peak resident memory (measured once more, untimed, under GNU time,
-because a child forked from this interpreter starts with the interpreter's pages).
+"""Times whole commands side by side on one CPU: runs them in turn (A B C, B C A, C A B, ...)
+after a warm-up, each pinned to the same processor, then prints each command's median CPU
+time (user + system, the kernel's own accounting of the finished child), the ratio of
+medians to the first command of the group, and its peak resident memory (measured once
+more, untimed, under GNU time, because a child forked from this interpreter starts with
+the interpreter's pages).
 
-Usage: compare.py [--runs N] [--warmup N] NAME=COMMAND [NAME=COMMAND ...]
+Usage: compare.py [--runs N] [--warmup N] [--cpu N] NAME=COMMAND [NAME=COMMAND ...]
 Each COMMAND is split like a shell would split it (no shell runs it); its standard
-output goes to /dev/null.
+output goes to /dev/null. The processor is --cpu, else the last one this process may use.
 """
 import argparse
 import os
@@ -14,15 +16,13 @@ import shlex
 import statistics
 import subprocess
 import sys
-import time
 
 
-def run_once(argv):
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, _ = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    return elapsed, os.waitstatus_to_exitcode(status)
+def run_once(argv, cpu):
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+    _, status, usage = os.wait4(proc.pid, 0)
+    return usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
 
 
 def peak_memory(argv):
@@ -36,6 +36,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--warmup", type=int, default=2)
+    parser.add_argument("--cpu", type=int, default=max(os.sched_getaffinity(0)))
     parser.add_argument("commands", nargs="+")
     args = parser.parse_args()
     named = []
@@ -51,14 +52,14 @@ def main():
         # slowed whichever short run came next by a fifth here).
         shift = round_index % len(named)
         for name, argv in named[shift:] + named[:shift]:
-            elapsed, code = run_once(argv)
+            elapsed, code = run_once(argv, args.cpu)
             if round_index >= args.warmup:
                 times[name].append(elapsed)
                 codes[name].add(code)
     for name, argv in named:
         peaks[name] = peak_memory(argv)
     base = statistics.median(times[named[0][0]])
-    print(f"{'command':<28} {'median ms':>10} {'ratio':>7} {'peak MiB':>9}  exit")
+    print(f"{'command':<28} {'cpu ms':>10} {'ratio':>7} {'peak MiB':>9}  exit  (cpu {args.cpu})")
     for name, _ in named:
         median = statistics.median(times[name])
         print(f"{name:<28} {median * 1000:>10.3f} {median / base:>7.2f} "

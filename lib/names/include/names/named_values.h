@@ -48,14 +48,11 @@ class NamedValues {
   void reserve(std::size_t count) { slots_.reserve(count); }
   // A name that lies inside source() is kept as its range; any other name is copied.
   void push_back(std::string_view name, std::uint32_t value) {
-    // The common case, a key of the text the list was read from, is taken here, inline:
-    // the walk of metrics-1e5 into its list takes 9.1 M instead of 10.9 M instructions
-    // (callgrind, bench/license read_record).
     Slot slot;
     if (slot_in_source(name, value, slot)) {
       slots_.push_back(slot);
     } else {
-      push_back_elsewhere(name, value);
+      push_back_copy(name, value);
     }
   }
 
@@ -64,14 +61,6 @@ class NamedValues {
   NamedValue operator[](std::size_t i) const { return {name(slots_[i]), slots_[i].value}; }
   Iterator begin() const;
   Iterator end() const;
-  // Starts loading the name of element i, if there is one. Sorted, the names lie all over
-  // their source: asking for the one some steps ahead lets the cache misses of a long walk
-  // overlap instead of queueing up (a walk over the 10^6 sorted names of metrics-1e6 that
-  // reads each one: 16 against 23 ms).
-  void prefetch(std::size_t i) const {
-    if (i < slots_.size()) __builtin_prefetch(name(slots_[i]).data());
-  }
-  static constexpr std::size_t prefetch_distance = 16;
 
   // Moves the names that lie in the source to its front, one after another in the order
   // of the list, and gives back the room past them, when they lie there in that order
@@ -113,7 +102,7 @@ class NamedValues {
     return true;
   }
   // push_back of an empty name or of one outside the source.
-  void push_back_elsewhere(std::string_view name, std::uint32_t value);
+  void push_back_copy(std::string_view name, std::uint32_t value);
   char* name_bytes(const Slot& slot);
 
   base::LargeBuffer source_;
@@ -136,7 +125,6 @@ class NamedValues::Iterator {
   NamedValue operator*() const { return (*list_)[index_]; }
   Iterator& operator++() {
     ++index_;
-    list_->prefetch(index_ + NamedValues::prefetch_distance);
     return *this;
   }
   Iterator operator++(int) {

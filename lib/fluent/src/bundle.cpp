@@ -60,12 +60,6 @@ const Term* Bundle::get_term(std::string_view id) const { return terms_.find(id)
 
 std::string Bundle::format_pattern(const Pattern& pattern, const Arguments* arguments,
                                    std::vector<FormatError>& errors) const {
-  // Text alone has nothing to resolve: no resolver and its bookkeeping for it, which is
-  // every label of this tool's resources; the 17 lookups of a typical run take 4 K fewer
-  // instructions.
-  if (pattern.elements.size() == 1) {
-    if (const auto* text = std::get_if<TextElement>(&pattern.elements.front())) return text->value;
-  }
   detail::Resolver resolver(*this, errors);
   return resolver.format(pattern, arguments);
 }

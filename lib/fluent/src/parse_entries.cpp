@@ -13,7 +13,7 @@ namespace {
 bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // [a-zA-Z0-9_-] as a table: one load a character where the chain of range tests took
-// four; reading the ids of the two built-in resources takes 2.5 K fewer instructions.
+// four; reading the ids of two resources of 18 messages takes 2.5 K fewer instructions.
 constexpr std::array<bool, 256> identifier_chars = [] {
   std::array<bool, 256> table{};
   for (int c = 0; c < 256; ++c) {
@@ -84,8 +84,8 @@ class BodyAssembler {
 
 // Entries begin on lines that start with "#", "-" or a letter: counting those (up to a
 // bound, as comment lines join and a forged text could be all of them) lets the body be
-// allocated once rather than grow by doubling, moving its entries each time. On the two
-// built-in resources that saves 11 K of the 308 K instructions of a typical run.
+// allocated once rather than grow by doubling, moving its entries each time: 11 K fewer
+// instructions for two resources of 18 messages.
 std::size_t estimate_entries(std::string_view source) {
   constexpr std::size_t most = 1024;
   std::size_t count = 0;

@@ -57,9 +57,9 @@ std::optional<Pattern> Parser::pattern() {
 // The common value, one line of text alone, read without the general pattern rules: the
 // text runs to the line end, and what follows cannot continue the pattern (no indented
 // line, no "{" or "." starting the next line that is not blank). The Pattern is the one
-// pattern() builds for it. Every label of the built-in resources is such a value: reading
-// them this way, and not looking for attributes after them, saves 38 K of the 306 K
-// instructions of a typical run.
+// pattern() builds for it. Reading two resources of 18 such messages this way, and not
+// looking for attributes after them, saves 38 K instructions, an eighth of a whole run of
+// a program that registers them and formats 17 of their messages.
 std::optional<Pattern> Parser::single_line_text() {
   const std::size_t end = text_end();
   if (end == pos_ || (end < src_.size() && (src_[end] == '{' || src_[end] == '}'))) {
@@ -102,8 +102,8 @@ bool Parser::inline_text(std::vector<RawElement>& out) {
 
 // Text makes up most of a resource, so it is scanned with memchr: to the end of the
 // line, then back to the first brace before it. A line feed's CR ends the text too.
-// Against a loop over the bytes this saves 7.5 K of the 308 K instructions of a typical
-// run (the two built-in resources).
+// Against a loop over the bytes this saves 7.5 K instructions on two resources of 18
+// one-line messages.
 std::size_t Parser::text_end() const {
   const char* const begin = src_.data() + pos_;
   const char* const end = src_.data() + src_.size();

@@ -71,8 +71,8 @@ class Bundle {
   // Entries in the order they were added, each id once, and their positions sorted by id
   // for a binary search: an addition moves the entry once and shifts only positions.
   // Against a tree of entries (an allocation each) and a sorted vector of entries (moved
-  // at every insertion), adding the two built-in resources takes 15 K fewer
-  // instructions (26 K to 11 K).
+  // at every insertion), adding two resources of 18 messages takes 11 K instead of 26 K
+  // instructions.
   template <class Entry>
   class IdTable {
    public:

@@ -12,10 +12,9 @@
 namespace base {
 namespace {
 
-// Why large blocks are mapped this way: a page fault costs about 9 µs on these VMs, so
-// fresh memory is dear in 4 KiB pages. Filling a block, best of 30 (4 KiB pages against
-// 2 MiB-aligned huge pages): 256 KiB 122 against 96 µs, 512 KiB 237 against 108 µs,
-// 2 MiB 763 against 186 µs, 8 MiB 3.8 against 1.2 ms. The threshold is where huge pages
+// Why large blocks are mapped this way: a page fault is dear, so fresh memory is dear in
+// 4 KiB pages. Filling a block of 512 KiB, the threshold, takes 108 µs in a 2 MiB-aligned
+// huge page against 237 µs in 4 KiB pages (best of 30, one CPU): from there huge pages
 // win by twice; below it the rounding to 2 MiB would waste more than it saves.
 bool is_mapped(std::size_t bytes) { return bytes >= large_block_threshold; }
 

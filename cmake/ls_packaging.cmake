@@ -2,8 +2,11 @@
 # makes of it (see `make package`).
 include(GNUInstallDirs)
 
+# A placeholder, not a real address (.invalid never resolves): whoever publishes the package
+# names themselves, e.g. make package CMAKE_FLAGS='-DLS_MAINTAINER="Name <address>"'.
 set(LS_MAINTAINER "license-summary maintainers <maintainers@example.invalid>" CACHE STRING
-    "Maintainer of the Debian package, also named as the contact in its copyright file")
+    "Maintainer of the Debian package, also named as the contact in its copyright file \
+(the default is a placeholder)")
 
 # Dates that end up in files (the man page, the package's time stamps) come from the last
 # commit, so that two builds of one commit are byte-identical. An explicit
@@ -85,7 +88,11 @@ on standard error with exit status 1.
 It reads and prints only: it verifies no signature, date or hardware
 identifier.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Multi-Arch: foreign, as what the package offers is a command, the same to packages of
+# every architecture: it may satisfy the dependency of a package built for another one.
+# CPack 3.25 has no setting for the field, and writes each field's value as given: the
+# field rides on the line of Priority.
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional\nMulti-Arch: foreign")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Depends is computed from the libraries the binary links (dpkg-shlibdeps).

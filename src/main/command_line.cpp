@@ -10,6 +10,7 @@
 #include "base/fd_sink.h"
 #include "base/text_sink.h"
 #include "base/utf8.h"
+#include "closed_pipe.h"
 
 namespace cli {
 namespace {
@@ -129,8 +130,10 @@ CommandLineArgs parse_command_line(int argc, const char* const* argv) {
     std::exit(early.status);
   }
   // Help that cannot be written is not a success; the failure gets its line, as a summary's
-  // does. Nothing is localized yet, so the line has no label.
+  // does (and a closed pipe ends the process as it does there). Nothing is localized yet,
+  // so the line has no label.
   if (auto written = base::write_all(STDOUT_FILENO, early.text); !written) {
+    end_if_reader_left(written.error());
     const std::string line =
         "Unable to write the help text to standard output: " + base::to_string(written.error()) +
         "\n";

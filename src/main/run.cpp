@@ -11,6 +11,7 @@
 #include "base/line_writer.h"
 #include "base/text_sink.h"
 #include "base/unique_fd.h"
+#include "closed_pipe.h"
 #include "command_line.h"
 #include "i18n/localization.h"
 #include "package/run_error.h"
@@ -67,8 +68,9 @@ int report(const package::RunError& error) {
 }  // namespace
 
 int run(int argc, const char* const* argv) {
-  // A closed pipe on standard output, or output past the file-size limit, is a write
-  // error to report (EPIPE, EFBIG), not a silent death by signal.
+  // A closed pipe on standard output, or output past the file-size limit, comes back from
+  // the write as an error value (EPIPE, EFBIG) instead of a signal in the middle of it: a
+  // closed pipe then ends the run quietly by SIGPIPE, anything else is reported.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
@@ -81,6 +83,7 @@ int run(int argc, const char* const* argv) {
   base::LineWriter out(STDOUT_FILENO);
   print_license_summary(*data, out);
   if (auto flushed = out.flush(); !flushed) {
+    end_if_reader_left(flushed.error());
     return report(package::RunError::write_output(flushed.error()));
   }
   return 0;

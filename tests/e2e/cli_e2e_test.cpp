@@ -134,8 +134,8 @@ TEST(SpecialFileProcess, EachKindOfFileFailsWithItsOwnText) {
   }
 }
 
-// Output that cannot be written is one error line and status 1, whatever the reason and
-// whichever text was being written.
+// Output that cannot be written is one error line and status 1, whatever the reason but a
+// closed pipe, and whichever text was being written.
 TEST(FailedOutputProcess, IsReportedOnStandardError) {
   ScratchDirectory scratch;
   const std::string limited = scratch.file("limited-output");
@@ -145,6 +145,7 @@ TEST(FailedOutputProcess, IsReportedOnStandardError) {
     const rlimit limit{file_size_limit, file_size_limit};
     setrlimit(RLIMIT_FSIZE, &limit);
   };
+  const auto close_output = [] { close(STDOUT_FILENO); };
   const std::string summary_failure =
       "Unexpected error!: Unable to write the summary to standard output: ";
   const struct {
@@ -165,6 +166,16 @@ TEST(FailedOutputProcess, IsReportedOnStandardError) {
        limited,
        limit_file_size,
        summary_failure + "File too large (os error 27)\n"},
+      {"help to a closed descriptor",
+       {"license-summary", "--help"},
+       "",
+       close_output,
+       "Unable to write the help text to standard output: Bad file descriptor (os error 9)\n"},
+      {"summary to a closed descriptor",
+       {"license-summary", "-p", fixtures + "/full.zip"},
+       "",
+       close_output,
+       summary_failure + "Bad file descriptor (os error 9)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // Runs a program with an exact argument vector and environment and collects what it did.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,5 +21,14 @@ struct ProcessResult {
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& argv,
                           const std::vector<std::string>& env, const std::string& stdout_path = "",
                           const std::function<void()>& in_child = {});
+
+// Runs `path` as run_process does, with standard output a pipe whose reader leaves early:
+// it closes the read end once `lines` lines have come through (`out` holds what was read,
+// at least those lines), or when `lines` is 0 before the program starts, so that its very
+// first write finds no reader.
+ProcessResult run_process_leaving_output(const std::string& path,
+                                         const std::vector<std::string>& argv,
+                                         const std::vector<std::string>& env, std::size_t lines,
+                                         const std::function<void()>& in_child = {});
 
 }  // namespace e2e

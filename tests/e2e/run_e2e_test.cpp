@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +273,49 @@ TEST(RunProcess, ALongListReadsAsAShortOneDoes) {
                 " |\n" + line_number + " | " + line + "\n" + gutter + " | " +
                 std::string(value_at - at, ' ') + "^^\ninvalid digital value\n\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// A reader that stops early (`| head -1`) ends the run by SIGPIPE with nothing on standard
+// error, as it ends the standard tools; so does one that is gone before the first write.
+// Started with the signal ignored and blocked (a shell's `trap '' PIPE`), the tool still
+// ends by it.
+TEST(ClosedPipeProcess, EndsTheRunBySigpipeWithNothingOnStandardError) {
+  std::string metrics;
+  for (std::size_t i = 0; i < 300'000; ++i) {
+    metrics.append("m_").append(std::to_string(i)).append(" = 1\n");
+  }
+  const LongListPackage package(metrics);
+  const auto ignore_and_block = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigprocmask(SIG_BLOCK, &pipe_signal, nullptr);
+  };
+  const std::vector<std::string> long_summary = {"license-summary", "-p", package.path()};
+  const std::vector<std::string> help = {"license-summary", "--help"};
+  const std::string first_line = "License ID: 00000000-0000-4000-8000-000000000000\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> argv;
+    std::size_t lines_read;
+    std::function<void()> in_child;
+    std::string out_begins;
+  } cases[] = {
+      {"long summary, reader leaves after one line", long_summary, 1, {}, first_line},
+      {"long summary, signal ignored and blocked", long_summary, 1, ignore_and_block, first_line},
+      {"short summary, no reader", {"license-summary", "-p", fixtures + "/full.zip"}, 0, {}, ""},
+      {"help, no reader", help, 0, {}, ""},
+      {"help, no reader, signal ignored and blocked", help, 0, ignore_and_block, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const e2e::ProcessResult r =
+        e2e::run_process_leaving_output(binary, c.argv, english, c.lines_read, c.in_child);
+    EXPECT_EQ(r.out.substr(0, c.out_begins.size()), c.out_begins);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
+  }
 }
 
 TEST(RunProcess, ExamplePackageReads) {

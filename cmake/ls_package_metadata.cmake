@@ -1,0 +1,27 @@
+# The binary's name and version where tools look without running it: a plain string for
+# `strings`, and the package metadata note (`.note.package`) that crash reporters and
+# `readelf --notes` read. Both come from the project's one version.
+
+set(LS_PACKAGE_TYPE "file" CACHE STRING
+    "How the binary is shipped, named in its package note: deb in `make package`, file for \
+the single binary of any other build")
+
+# Debian's name of the architecture, as in the package's file name; the processor's name
+# where dpkg is missing.
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE LS_ARCHITECTURE
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE dpkg_result ERROR_QUIET)
+if(NOT dpkg_result EQUAL 0 OR LS_ARCHITECTURE STREQUAL "")
+  set(LS_ARCHITECTURE "${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+
+# ls_add_package_metadata(<target>): compiles the string and the note into the executable
+# <target> itself; from a static library they would be left out, as no code refers to them.
+function(ls_add_package_metadata target)
+  set(json "{\"type\":\"${LS_PACKAGE_TYPE}\",\"name\":\"${PROJECT_NAME}\",\
+\"version\":\"${PROJECT_VERSION}\",\"architecture\":\"${LS_ARCHITECTURE}\"}")
+  # The JSON goes into an assembler string, where a quote is written \".
+  string(REPLACE "\"" "\\\"" LS_PACKAGE_NOTE_JSON "${json}")
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/package_metadata.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/package_metadata.cpp.in ${source} @ONLY)
+  target_sources(${target} PRIVATE ${source})
+endfunction()

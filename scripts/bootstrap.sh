@@ -41,9 +41,11 @@ bash-completion
 "
 
 # dpkg-buildflags and dpkg-shlibdeps; cpack looks at the binary with file.
+# lintian checks the package: lintian -I --pedantic build-deb/license-summary_*.deb
 package_set="
 dpkg-dev
 file
+lintian
 "
 
 if [ $# -eq 0 ]; then

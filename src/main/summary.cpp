@@ -1,17 +1,14 @@
 #include "summary.h"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "i18n/localization.h"
 #include "license/license_date.h"
+#include "license/license_metric.h"
 
 namespace cli {
 namespace {
-
-constexpr std::uint32_t unlimited_limit = std::numeric_limits<std::uint32_t>::max();
 
 void field(base::LineWriter& out, std::string_view key, std::string_view value) {
   const std::string label = i18n::lookup_message(key);
@@ -51,7 +48,7 @@ void print_license_summary(const license::LicenseData& data, base::LineWriter& o
   out.lines(metrics.size(), [&metrics](std::size_t i, base::LineWriter& writer) {
     metrics.prefetch(i + names::NamedValues::prefetch_distance);
     const names::NamedValue metric = metrics[i];
-    if (metric.value == unlimited_limit) {
+    if (metric.value == license::unlimited_metric_limit) {
       writer.line("\t", metric.name, ": ", "UNLIMITED");
     } else {
       writer.line("\t", metric.name, ": ", metric.value);

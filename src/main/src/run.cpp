@@ -1,4 +1,4 @@
-#include "run.h"
+#include "cli/run.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include "base/line_writer.h"
 #include "base/text_sink.h"
 #include "base/unique_fd.h"
-#include "command_line.h"
+#include "cli/command_line.h"
 #include "i18n/localization.h"
 #include "package/run_error.h"
 #include "package/unpack_license.h"

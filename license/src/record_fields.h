@@ -8,6 +8,7 @@
 
 namespace license {
 
+// One per key; its value is the position of its row in record_fields.
 enum class Field : std::size_t {
   Hid,
   SystemUuid,

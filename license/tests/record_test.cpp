@@ -263,6 +263,22 @@ TEST(ReadLicenseRecord, MessagesAndPositions) {
   }
 }
 
+// Leaving out any one required key reports that key, wherever it stands in the text.
+TEST(ReadLicenseRecord, EachRequiredKeyLeftOutIsMissing) {
+  const std::string text = std::string(required_keys) + "metrics = {}\n";
+  ASSERT_EQ(read_error(text), "(read)");
+  int keys = 0;
+  for (std::size_t begin = 0; begin < text.size(); ++keys) {
+    const std::size_t end = text.find('\n', begin) + 1;
+    const std::string key = text.substr(begin, text.find(' ', begin) - begin);
+    SCOPED_TRACE(key);
+    const std::string error = read_error(text.substr(0, begin) + text.substr(end));
+    EXPECT_TRUE(error.ends_with("\nmissing field `" + key + "`\n")) << error;
+    begin = end;
+  }
+  EXPECT_EQ(keys, 13);
+}
+
 TEST(ReadLicenseRecord, StructuralErrorsOfTheReaderEndTheirMessages) {
   struct Case {
     std::string_view name, text, last_line;

@@ -17,8 +17,8 @@ namespace {
 using Failure = base::Unexpected<TomlReadError>;
 
 std::optional<Field> field_named(std::string_view key) {
-  for (const RecordField& field : record_fields) {
-    if (field.key == key) return field.field;
+  for (const RecordField& row : record_fields) {
+    if (row.key == key) return row.field;
   }
   return std::nullopt;
 }
@@ -116,9 +116,9 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::Lar
     if (auto failed = walk.read(*field, entry.value())) return Failure(std::move(*failed));
   }
 
-  for (const RecordField& field : record_fields) {
-    if (!field.optional && !given[static_cast<std::size_t>(field.field)]) {
-      return Failure(TomlReadError::missing_field(field.key, text));
+  for (const RecordField& row : record_fields) {
+    if (!row.optional && !given[static_cast<std::size_t>(row.field)]) {
+      return Failure(TomlReadError::missing_field(row.key, text));
     }
   }
 

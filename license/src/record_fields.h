@@ -28,7 +28,7 @@ enum class Field : std::size_t {
   ProductType,
   ValidThru,
   Metrics,
-  Last = Metrics,
+  Last = Metrics,  // the last field above
 };
 
 struct RecordField {

@@ -17,8 +17,8 @@ class FieldList {
   Sunk render(base::TextSink& sink) const {
     if (auto r = sink.write("one of "); !r) return r;
     const char* separator = "";
-    for (const RecordField& field : record_fields) {
-      if (auto r = base::write_parts(sink, separator, "`", field.key, "`"); !r) return r;
+    for (const RecordField& row : record_fields) {
+      if (auto r = base::write_parts(sink, separator, "`", row.key, "`"); !r) return r;
       separator = ", ";
     }
     return {};

@@ -16,8 +16,9 @@ function(ls_add_library name)
   add_library(ls::${name} ALIAS ls_${name})
 endfunction()
 
-# ls_add_test(<name> SOURCES ... DEPS ... [ENVIRONMENT ...]): a GoogleTest executable
-# whose cases are registered one by one with CTest.
+# ls_add_test(<name> SOURCES ... DEPS ... [DEFINITIONS ...]): a GoogleTest executable,
+# built with LS_BUILD_TESTS, compiled with the given definitions and linked with DEPS; its
+# cases are registered one by one with CTest.
 function(ls_add_test name)
   if(NOT LS_BUILD_TESTS)
     return()

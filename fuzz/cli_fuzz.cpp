@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "command_line.h"
+#include "cli/command_line.h"
 #include "fuzz_support.h"
 
 namespace {

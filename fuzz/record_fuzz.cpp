@@ -124,15 +124,15 @@ void check_license(license::LicenseDataSerialized record) {
   const auto metrics = data.metrics();
   require(metrics.size() == kept.metrics.size(), "metrics lost in the model");
   for (std::size_t i = 0; i < metrics.size(); ++i) {
-    require(metrics[i].first == ascii_upper(metrics[i].first), "metric name not upper-cased");
+    require(metrics[i].name == ascii_upper(metrics[i].name), "metric name not upper-cased");
     if (i > 0) {
-      require(std::lexicographical_compare(metrics[i - 1].first.begin(), metrics[i - 1].first.end(),
-                                           metrics[i].first.begin(), metrics[i].first.end(),
+      require(std::lexicographical_compare(metrics[i - 1].name.begin(), metrics[i - 1].name.end(),
+                                           metrics[i].name.begin(), metrics[i].name.end(),
                                            [](char a, char b) {
                                              return static_cast<unsigned char>(a) <
                                                     static_cast<unsigned char>(b);
                                            }) ||
-                  metrics[i - 1].first == metrics[i].first,
+                  metrics[i - 1].name == metrics[i].name,
               "metrics not sorted by name");
     }
   }

@@ -68,7 +68,7 @@ void check_license(const license::LicenseData& data) {
   require(is_canonical_uuid(data.lid()), "lid is not a canonical lower-case UUID");
   require(base::is_valid_utf8(data.user_name()), "user name is not UTF-8");
   for (const auto& metric : data.metrics()) {
-    require(base::is_valid_utf8(metric.first), "metric name is not UTF-8");
+    require(base::is_valid_utf8(metric.name), "metric name is not UTF-8");
   }
 }
 

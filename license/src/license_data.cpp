@@ -4,11 +4,8 @@
 
 namespace license {
 
-std::vector<std::pair<std::string_view, std::uint32_t>> LicenseData::metrics() const {
-  std::vector<std::pair<std::string_view, std::uint32_t>> list;
-  list.reserve(record_.metrics.size());
-  for (const names::NamedValue m : record_.metrics) list.emplace_back(m.name, m.value);
-  return list;
+std::vector<LicenseMetric> LicenseData::metrics() const {
+  return std::vector<LicenseMetric>(record_.metrics.begin(), record_.metrics.end());
 }
 
 LicenseData license_data_from_record(LicenseDataSerialized&& record) {

@@ -16,37 +16,9 @@ namespace {
 
 using Failure = base::Unexpected<TomlReadError>;
 
-// Positions in record_field_names.
-enum class Field : std::size_t {
-  Hid,
-  SystemUuid,
-  Lid,
-  LicenseStart,
-  SupportStart,
-  SupportStop,
-  UserName,
-  UserCode,
-  ProductName,
-  ProductCode,
-  BargainCode,
-  MajorRelease,
-  MinorRelease,
-  Edition,
-  LicenseType,
-  ProductType,
-  ValidThru,
-  Metrics,
-};
-
-// Fields that may be left out of the text.
-constexpr bool is_optional(Field field) {
-  return field == Field::Hid || field == Field::SystemUuid || field == Field::Lid ||
-         field == Field::SupportStart || field == Field::SupportStop;
-}
-
 std::optional<Field> field_named(std::string_view key) {
-  for (std::size_t i = 0; i < record_field_names.size(); ++i) {
-    if (record_field_names[i] == key) return static_cast<Field>(i);
+  for (const RecordField& row : record_fields) {
+    if (row.key == key) return row.field;
   }
   return std::nullopt;
 }
@@ -133,7 +105,7 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::Lar
   }
 
   RecordWalk walk(text, std::move(metrics));
-  std::bitset<record_field_names.size()> given;
+  std::bitset<record_fields.size()> given;
   for (const toml::Entry& entry : document->root()) {
     const std::optional<Field> field = field_named(entry.key());
     if (!field) {
@@ -144,9 +116,9 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::Lar
     if (auto failed = walk.read(*field, entry.value())) return Failure(std::move(*failed));
   }
 
-  for (std::size_t i = 0; i < record_field_names.size(); ++i) {
-    if (!given[i] && !is_optional(static_cast<Field>(i))) {
-      return Failure(TomlReadError::missing_field(record_field_names[i], text));
+  for (const RecordField& row : record_fields) {
+    if (!row.optional && !given[static_cast<std::size_t>(row.field)]) {
+      return Failure(TomlReadError::missing_field(row.key, text));
     }
   }
 

@@ -16,11 +16,10 @@ class FieldList {
  public:
   Sunk render(base::TextSink& sink) const {
     if (auto r = sink.write("one of "); !r) return r;
-    for (std::size_t i = 0; i < record_field_names.size(); ++i) {
-      if (auto r = base::write_parts(sink, i > 0 ? ", " : "", "`", record_field_names[i], "`");
-          !r) {
-        return r;
-      }
+    const char* separator = "";
+    for (const RecordField& row : record_fields) {
+      if (auto r = base::write_parts(sink, separator, "`", row.key, "`"); !r) return r;
+      separator = ", ";
     }
     return {};
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,13 @@
 #include "license/value_description.h"
 #include "names/named_values.h"
 #include "toml/parse_error.h"
+
+namespace license {
+// Readable failures in gtest output; a name may hold NUL bytes.
+void PrintTo(const LicenseMetric& metric, std::ostream* os) {
+  *os << testing::PrintToString(std::string(metric.name)) << " = " << metric.limit;
+}
+}  // namespace license
 
 namespace {
 
@@ -288,7 +296,7 @@ TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
   struct Case {
     std::string_view name;
     names::NamedValues metrics;
-    std::vector<std::pair<std::string_view, std::uint32_t>> want;
+    std::vector<license::LicenseMetric> want;
   };
   const Case cases[] = {
       {"upper-cased and sorted",
@@ -366,11 +374,11 @@ TEST(LicenseDataFromRecord, NamesEqualAfterUpperCasingBothStay) {
       license::license_data_from_record(record_with_metrics({{"b", 1}, {"a", 2}, {"B", 3}}));
   const auto got = data.metrics();
   ASSERT_EQ(got.size(), 3U);
-  EXPECT_EQ(got[0], (std::pair<std::string_view, std::uint32_t>("A", 2)));
-  EXPECT_EQ(got[1].first, "B");
-  EXPECT_EQ(got[2].first, "B");
-  EXPECT_EQ(got[1].second + got[2].second, 4U);
-  EXPECT_NE(got[1].second, got[2].second);
+  EXPECT_EQ(got[0], license::LicenseMetric("A", 2));
+  EXPECT_EQ(got[1].name, "B");
+  EXPECT_EQ(got[2].name, "B");
+  EXPECT_EQ(got[1].limit + got[2].limit, 4U);
+  EXPECT_NE(got[1].limit, got[2].limit);
 }
 
 TEST(LicenseDataFromRecord, UpperCasesExactlyTheNamedFields) {
@@ -433,7 +441,7 @@ TEST(LicenseDataFromRecord, MovesTextsWithoutCopying) {
   const license::LicenseData data = license::license_data_from_record(std::move(record));
   EXPECT_EQ(data.user_name().data(), user_name);
   EXPECT_EQ(data.edition().data(), edition);
-  EXPECT_EQ(data.metrics()[0].first.data(), metric);
+  EXPECT_EQ(data.metrics()[0].name.data(), metric);
 }
 
 }  // namespace

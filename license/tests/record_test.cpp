@@ -263,6 +263,22 @@ TEST(ReadLicenseRecord, MessagesAndPositions) {
   }
 }
 
+// Leaving out any one required key reports that key, wherever it stands in the text.
+TEST(ReadLicenseRecord, EachRequiredKeyLeftOutIsMissing) {
+  const std::string text = std::string(required_keys) + "metrics = {}\n";
+  ASSERT_EQ(read_error(text), "(read)");
+  int keys = 0;
+  for (std::size_t begin = 0; begin < text.size(); ++keys) {
+    const std::size_t end = text.find('\n', begin) + 1;
+    const std::string key = text.substr(begin, text.find(' ', begin) - begin);
+    SCOPED_TRACE(key);
+    const std::string error = read_error(text.substr(0, begin) + text.substr(end));
+    EXPECT_TRUE(error.ends_with("\nmissing field `" + key + "`\n")) << error;
+    begin = end;
+  }
+  EXPECT_EQ(keys, 13);
+}
+
 TEST(ReadLicenseRecord, StructuralErrorsOfTheReaderEndTheirMessages) {
   struct Case {
     std::string_view name, text, last_line;
@@ -306,7 +322,7 @@ TEST(ReadLicenseRecord, FullRecordReads) {
   EXPECT_EQ(random.calls, 0);
 
   const license::LicenseData data = license::license_data_from_record(std::move(*read));
-  const std::vector<std::pair<std::string_view, std::uint32_t>> sorted = {
+  const std::vector<license::LicenseMetric> sorted = {
       {"API-CALLS", 5}, {"CORES", 4294967295U}, {"USERS", 10}};
   EXPECT_EQ(data.metrics(), sorted);
   EXPECT_EQ(data.hid(), "AB-CD-12");
@@ -448,9 +464,9 @@ TEST(ReadLicenseRecord, ManyMetrics) {
   ASSERT_EQ(read->metrics.size(), std::size_t{count});
   const license::LicenseData data = license::license_data_from_record(std::move(*read));
   const auto list = data.metrics();
-  EXPECT_EQ(list.front(), (std::pair<std::string_view, std::uint32_t>("M1", 1)));
-  EXPECT_EQ(list[1], (std::pair<std::string_view, std::uint32_t>("M10", 10)));
-  EXPECT_EQ(list.back(), (std::pair<std::string_view, std::uint32_t>("M99999", 99999)));
+  EXPECT_EQ(list.front(), license::LicenseMetric("M1", 1));
+  EXPECT_EQ(list[1], license::LicenseMetric("M10", 10));
+  EXPECT_EQ(list.back(), license::LicenseMetric("M99999", 99999));
 }
 
 // A million metric names cost no copies: names written as they read stay ranges of the

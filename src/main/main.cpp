@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "run.h"
+#include "cli/run.h"
 
 int main(int argc, char** argv) {
   // Failures are values everywhere below; what can still escape is running out of

@@ -34,8 +34,8 @@ class LicenseData {
   std::uint32_t minor_release() const { return record_.minor_release; }
   std::string_view edition() const { return record_.edition; }
   std::string_view license_type() const { return record_.license_type; }
-  // A new list of (name, limit), ascending by name compared as unsigned bytes.
-  std::vector<std::pair<std::string_view, std::uint32_t>> metrics() const;
+  // A new list of the metrics, ascending by name compared as unsigned bytes.
+  std::vector<LicenseMetric> metrics() const;
   std::string_view product_type() const { return record_.product_type; }
   LicenseDate valid_thru() const { return record_.valid_thru; }
 

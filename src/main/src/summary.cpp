@@ -1,17 +1,14 @@
 #include "summary.h"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "i18n/localization.h"
 #include "license/license_date.h"
+#include "license/license_metric.h"
 
 namespace cli {
 namespace {
-
-constexpr std::uint32_t unlimited_limit = std::numeric_limits<std::uint32_t>::max();
 
 void field(base::LineWriter& out, std::string_view key, std::string_view value) {
   const std::string label = i18n::lookup_message(key);
@@ -48,7 +45,7 @@ void print_license_summary(const license::LicenseData& data, base::LineWriter& o
   field(out, "license_type_field", data.license_type());
   out.line(i18n::lookup_message("license_metrics_list_field"));
   for (const names::NamedValue metric : data.metric_list()) {
-    if (metric.value == unlimited_limit) {
+    if (metric.value == license::unlimited_metric_limit) {
       out.line("\t", metric.name, ": ", "UNLIMITED");
     } else {
       out.line("\t", metric.name, ": ", metric.value);

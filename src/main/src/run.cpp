@@ -1,4 +1,4 @@
-#include "run.h"
+#include "cli/run.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include "base/line_writer.h"
 #include "base/text_sink.h"
 #include "base/unique_fd.h"
+#include "cli/command_line.h"
 #include "closed_pipe.h"
-#include "command_line.h"
 #include "i18n/localization.h"
 #include "package/run_error.h"
 #include "package/unpack_license.h"
@@ -37,8 +37,10 @@ void register_builtin_resources() {
 
 // Read-only and never created; the path is used exactly as given. A FIFO would block the
 // open until some writer appears, so the open does not wait; blocking reads are restored
-// at once, and the reader's first positioned read then fails as it does on a pipe.
-base::Result<base::UniqueFd, base::OsError> open_package(const std::string& path) {
+// at once, and the reader's first positioned read then fails as it does on a pipe. The path
+// is taken over, so that its text is released as soon as the open returns.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): by value on purpose, see above
+base::Result<base::UniqueFd, base::OsError> open_package(std::string path) {
   base::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file) return base::Unexpected(base::OsError::last());
   const int flags = ::fcntl(file.get(), F_GETFL);
@@ -49,11 +51,9 @@ base::Result<base::UniqueFd, base::OsError> open_package(const std::string& path
 }
 
 base::Result<license::LicenseData, package::RunError> read_package(std::string path) {
-  auto opened = open_package(path);
+  auto opened = open_package(std::move(path));
   if (!opened) return base::Unexpected(package::RunError::open_file(opened.error()));
-  base::UniqueFd file = std::move(*opened);
-  path = {};
-  auto data = package::unpack_license(std::move(file), license_entry);
+  auto data = package::unpack_license(std::move(*opened), license_entry);
   if (!data) return base::Unexpected(package::RunError(std::move(data).error()));
   return std::move(*data);
 }

@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "base/fd_sink.h"
-#include "base/line_writer.h"
 #include "base/text_sink.h"
 #include "base/unique_fd.h"
 #include "cli/command_line.h"
 #include "closed_pipe.h"
 #include "i18n/localization.h"
+#include "line_writer.h"
 #include "package/run_error.h"
 #include "package/unpack_license.h"
 #include "resources/builtin.h"
@@ -80,7 +80,7 @@ int run(int argc, const char* const* argv) {
   auto data = read_package(std::move(args.license_path));
   if (!data) return report(data.error());
 
-  base::LineWriter out(STDOUT_FILENO);
+  LineWriter out(STDOUT_FILENO);
   print_license_summary(*data, out);
   if (auto flushed = out.flush(); !flushed) {
     end_if_reader_left(flushed.error());

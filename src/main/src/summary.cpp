@@ -10,18 +10,18 @@
 namespace cli {
 namespace {
 
-void field(base::LineWriter& out, std::string_view key, std::string_view value) {
+void field(LineWriter& out, std::string_view key, std::string_view value) {
   const std::string label = i18n::lookup_message(key);
   out.line(label, ": ", value);
 }
 
-void date_field(base::LineWriter& out, std::string_view key, license::LicenseDate date) {
+void date_field(LineWriter& out, std::string_view key, license::LicenseDate date) {
   field(out, key, license::format_license_date(date));
 }
 
 }  // namespace
 
-void print_license_summary(const license::LicenseData& data, base::LineWriter& out) {
+void print_license_summary(const license::LicenseData& data, LineWriter& out) {
   field(out, "license_id_field", data.lid());
   field(out, "hardware_id_field", data.hid());
   field(out, "system_uuid_field", data.system_uuid());

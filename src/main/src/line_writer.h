@@ -13,7 +13,7 @@
 #include "base/os_error.h"
 #include "base/result.h"
 
-namespace base {
+namespace cli {
 
 // Collects lines and writes them with one write(2) per filled chunk, so a line is
 // never split across two writes and a long output costs few system calls.
@@ -36,7 +36,7 @@ class LineWriter {
   }
 
   // Writes what is buffered; the first write error met so far, if any.
-  Result<void, OsError> flush();
+  base::Result<void, base::OsError> flush();
 
  private:
   static constexpr std::size_t most_digits = 10;  // of a 32-bit number
@@ -47,27 +47,8 @@ class LineWriter {
   // made once: a summary of 10^5 metrics takes 19.0 M instructions instead of the 34.1 M of
   // appending part by part to a string and converting numbers apart.
   static char* put(char* out, std::string_view text) {
-    const std::size_t size = text.size();
-    const char* from = text.data();
-    // Texts of 4 to 16 bytes, such as the names of a long list, are copied with two
-    // overlapping loads of a fixed size rather than by a call to memcpy, and room is made
-    // inline: the whole run on metrics-1e5 takes 174.8 M instructions instead of 178.0 M.
-    if (size >= 8 && size <= 16) {
-      copy_fixed<8>(out, from);
-      copy_fixed<8>(out + size - 8, from + size - 8);
-    } else if (size >= 4 && size < 8) {
-      copy_fixed<4>(out, from);
-      copy_fixed<4>(out + size - 4, from + size - 4);
-    } else if (size != 0) {
-      std::memcpy(out, from, size);
-    }
-    return out + size;
-  }
-  template <std::size_t Bytes>
-  static void copy_fixed(char* out, const char* from) {
-    char bytes[Bytes];
-    std::memcpy(bytes, from, Bytes);
-    std::memcpy(out, bytes, Bytes);
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
   }
   static char* put(char* out, std::uint32_t number) {
     return std::to_chars(out, out + most_digits, number).ptr;
@@ -89,8 +70,8 @@ class LineWriter {
 
   int fd_;
   std::size_t chunk_size_;
-  LargeBuffer buffer_;
-  std::optional<OsError> failure_;
+  base::LargeBuffer buffer_;
+  std::optional<base::OsError> failure_;
 };
 
-}  // namespace base
+}  // namespace cli

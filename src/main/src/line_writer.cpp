@@ -1,11 +1,11 @@
-#include "base/line_writer.h"
+#include "line_writer.h"
 
 #include <algorithm>
 #include <new>
 
 #include "base/fd_sink.h"
 
-namespace base {
+namespace cli {
 
 LineWriter::LineWriter(int fd, std::size_t chunk_size) : fd_(fd), chunk_size_(chunk_size) {}
 
@@ -21,15 +21,15 @@ void LineWriter::grow(std::size_t size) {
 
 void LineWriter::write_buffer() {
   if (!failure_ && buffer_.size() != 0) {
-    if (auto written = write_all(fd_, buffer_.view()); !written) failure_ = written.error();
+    if (auto written = base::write_all(fd_, buffer_.view()); !written) failure_ = written.error();
   }
   buffer_.set_size(0);
 }
 
-Result<void, OsError> LineWriter::flush() {
+base::Result<void, base::OsError> LineWriter::flush() {
   write_buffer();
-  if (failure_) return Unexpected(*failure_);
+  if (failure_) return base::Unexpected(*failure_);
   return {};
 }
 
-}  // namespace base
+}  // namespace cli

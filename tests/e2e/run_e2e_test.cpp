@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "package_file.h"
 #include "process.h"
-#include "test_support/deflate.h"
-#include "test_support/zip_writer.h"
 
 namespace {
 
@@ -184,43 +179,6 @@ TEST(RunProcess, AFailedWriteOfTheSummaryIsAnError) {
   EXPECT_EQ(r.status, 1);
 }
 
-// A package of `metrics` written to a file of its own, DEFLATE-compressed.
-class LongListPackage {
- public:
-  explicit LongListPackage(const std::string& metrics) {
-    const std::string record =
-        "lid = \"00000000-0000-4000-8000-000000000000\"\nlicense_start = \"2024-01-05\"\n"
-        "user_name = \"u\"\nuser_code = \"\"\nproduct_name = \"p\"\nproduct_code = \"c\"\n"
-        "bargain_code = \"b\"\nmajor_release = 3\nminor_release = 0\nedition = \"e\"\n"
-        "license_type = \"t\"\nproduct_type = \"x\"\nvalid_thru = inf\n[metrics]\n" +
-        metrics;
-    zip_writer::Entry entry;
-    entry.name = "license.toml";
-    entry.method = 8;
-    entry.data = test_support::deflate_raw(record);
-    entry.compressed_size = entry.data.size();
-    entry.uncompressed_size = record.size();
-    entry.crc32 = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(record.data()), static_cast<uInt>(record.size())));
-    zip_writer::Archive archive;
-    archive.entries.push_back(entry);
-    const std::string bytes = zip_writer::build(archive);
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    if (file == nullptr) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  }
-  LongListPackage(const LongListPackage&) = delete;
-  LongListPackage& operator=(const LongListPackage&) = delete;
-  ~LongListPackage() { std::remove(path_.c_str()); }
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_ = testing::TempDir() + "long-list-" + std::to_string(getpid()) + ".zip";
-};
-
 // A list of 300,000 metrics, long enough to be walked, sorted and printed in shares on
 // threads, reads as a short one does: its summary whole and in order, and a bad value
 // far down reported at its own line.
@@ -247,7 +205,7 @@ TEST(RunProcess, ALongListReadsAsAShortOneDoes) {
     want.append("\t").append(name).append(": ").append(value).append("\n");
   want += "Product type: X\nLicense valid until date: UNLIMITED\n";
   {
-    const LongListPackage package(metrics);
+    const e2e::PackageFile package(e2e::record_with_metrics(metrics));
     const e2e::ProcessResult r = summarize(package.path(), english);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -260,7 +218,7 @@ TEST(RunProcess, ALongListReadsAsAShortOneDoes) {
   const std::string line_number = std::to_string(first_metric_line + bad);
   const std::string gutter(line_number.size(), ' ');
   const std::string line = metrics.substr(at, metrics.find('\n', at) - at);
-  const LongListPackage package(metrics);
+  const e2e::PackageFile package(e2e::record_with_metrics(metrics));
   const e2e::ProcessResult r = summarize(package.path(), english);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,

@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "test_support/deflate.h"
-#include "test_support/zip_writer.h"
 
 namespace e2e {
 
-PackageFile::PackageFile(std::string_view record) {
+PackageFile::PackageFile(std::string_view record,
+                         const std::function<void(zip_writer::Archive&)>& change) {
   static int made = 0;
   path_ = testing::TempDir() + "package-" + std::to_string(getpid()) + "-" +
           std::to_string(made++) + ".zip";
@@ -26,6 +26,7 @@ PackageFile::PackageFile(std::string_view record) {
       crc32(0, reinterpret_cast<const Bytef*>(record.data()), static_cast<uInt>(record.size())));
   zip_writer::Archive archive;
   archive.entries.push_back(entry);
+  if (change) change(archive);
   const std::string bytes = zip_writer::build(archive);
   std::FILE* file = std::fopen(path_.c_str(), "wb");
   EXPECT_NE(file, nullptr) << path_;

@@ -121,4 +121,15 @@ TEST(StackLimit, EveryFixture) {
   expect_same_under_limit(std::string(LS_FIXTURES_DIR) + "/full.zip", russian);
 }
 
+// A ZIP64 archive behind 70,000 bytes of other data: the reader searches forwards from
+// where the locator points for the ZIP64 end record.
+TEST(StackLimit, AZip64ArchiveSearchedForItsEndRecord) {
+  const e2e::PackageFile package(e2e::record_with_metrics("m = 1\n"), [](zip_writer::Archive& a) {
+    a.zip64 = true;
+    a.prefix = std::string(70000, 'P');
+  });
+  const e2e::ProcessResult unlimited = expect_same_under_limit(package.path());
+  EXPECT_EQ(unlimited.status, 0) << unlimited.err;
+}
+
 }  // namespace

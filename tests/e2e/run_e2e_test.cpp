@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,6 +231,48 @@ TEST(RunProcess, ALongListReadsAsAShortOneDoes) {
                 " |\n" + line_number + " | " + line + "\n" + gutter + " | " +
                 std::string(value_at - at, ' ') + "^^\ninvalid digital value\n\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// A package whose record does not fit in the memory left: the report says so in the
+// operating system's words after the record's prefix, with no line of the record, which
+// is not at fault. The address space is limited before the exec, from 8 to 48 MiB: each
+// run prints the summary or one of the out-of-memory reports, the record's among them.
+TEST(RunProcess, RunningOutOfMemoryInTheRecordIsReportedAsSuch) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's runtime does not start under such a limit";
+#endif
+  std::string metrics;
+  for (int i = 0; i < 300'000; ++i) metrics += "m" + std::to_string(i) + " = 1\n";
+  const e2e::PackageFile package(e2e::record_with_metrics(metrics));
+  const e2e::ProcessResult whole = summarize(package.path(), english);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::string out_of_memory = "Cannot allocate memory (os error 12)\n";
+  const std::string in_record =
+      "Unexpected error!: Unable to read Toml as license data: " + out_of_memory;
+  const std::string reports[] = {
+      in_record,
+      "Unexpected error!: I/O error while reading packed data file: " + out_of_memory,
+      "Unexpected error!: " + out_of_memory,
+  };
+  bool record_report_seen = false;
+  for (rlim_t mib = 8; mib <= 48; mib += 2) {
+    SCOPED_TRACE(std::to_string(mib) + " MiB");
+    const e2e::ProcessResult r =
+        e2e::run_process(binary, {"license-summary", "-p", package.path()}, english, "", [mib] {
+          const rlimit limit{mib << 20, mib << 20};
+          if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        });
+    if (r.status == 0) {
+      EXPECT_TRUE(r.out == whole.out) << r.out.size() << " bytes against " << whole.out.size();
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(std::find(std::begin(reports), std::end(reports), r.err), std::end(reports)) << r.err;
+    record_report_seen = record_report_seen || r.err == in_record;
+  }
+  EXPECT_TRUE(record_report_seen);
 }
 
 TEST(RunProcess, ExamplePackageReads) {

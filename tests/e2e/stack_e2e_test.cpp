@@ -37,7 +37,7 @@ e2e::ProcessResult summarize(const std::string& path, const std::vector<std::str
 // a case can check it is the run it means to test.
 e2e::ProcessResult expect_same_under_limit(const std::string& path,
                                            const std::vector<std::string>& env = english) {
-  const e2e::ProcessResult unlimited = summarize(path, env, false);
+  e2e::ProcessResult unlimited = summarize(path, env, false);
   const e2e::ProcessResult limited = summarize(path, env, true);
   EXPECT_TRUE(limited.out == unlimited.out)
       << limited.out.size() << " bytes on stdout against " << unlimited.out.size();

@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -91,16 +92,17 @@ class RecordWalk {
   std::optional<uuid::Uuid> lid_;  // absent until a readable lid is seen
 };
 
-}  // namespace
-
-base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text,
-                                                                       uuid::RandomSource& random) {
+base::Result<LicenseDataSerialized, TomlReadError> read_record(base::LargeBuffer entry_text,
+                                                               uuid::RandomSource& random) {
   // The metric list owns the text from here on, so that a million metric names cost no
   // copies: they stay byte ranges of it. Its address survives the moves of the list.
   names::NamedValues metrics(std::move(entry_text));
   const std::string_view text = metrics.source();
   auto document = toml::parse(text);
   if (!document) {
+    if (document.error().kind() == toml::ParseError::Kind::OutOfMemory) {
+      return Failure(TomlReadError::out_of_memory());
+    }
     return Failure(TomlReadError::syntax(std::move(document).error(), text));
   }
 
@@ -132,6 +134,20 @@ base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::Lar
     record.lid = fresh->to_string();
   }
   return std::move(record);
+}
+
+}  // namespace
+
+base::Result<LicenseDataSerialized, TomlReadError> read_license_record(base::LargeBuffer entry_text,
+                                                                       uuid::RandomSource& random) {
+  // Memory may run out in the parse (which reports it) or in the walk, whose texts and
+  // metric list grow; either way the record is not read, and the text is not at fault.
+  // By the time the error is made, what was had is given back.
+  try {
+    return read_record(std::move(entry_text), random);
+  } catch (const std::bad_alloc&) {
+    return Failure(TomlReadError::out_of_memory());
+  }
 }
 
 base::Result<LicenseDataSerialized, TomlReadError> read_license_record(

@@ -1,5 +1,6 @@
 #include "license/toml_read_error.h"
 
+#include <cerrno>
 #include <string>
 
 #include "base/text_sink.h"
@@ -83,6 +84,8 @@ TomlReadError TomlReadError::id_generation(base::OsError cause) {
   return TomlReadError(cause, std::nullopt);
 }
 
+TomlReadError TomlReadError::out_of_memory() { return TomlReadError(OutOfMemory{}, std::nullopt); }
+
 TomlReadError::Kind TomlReadError::kind() const {
   struct KindOf {
     Kind operator()(const toml::ParseError&) const { return Kind::Syntax; }
@@ -95,6 +98,7 @@ TomlReadError::Kind TomlReadError::kind() const {
     Kind operator()(const InvalidDigitalValue&) const { return Kind::InvalidDigitalValue; }
     Kind operator()(const date::DateReadError&) const { return Kind::DateText; }
     Kind operator()(const base::OsError&) const { return Kind::IdGeneration; }
+    Kind operator()(const OutOfMemory&) const { return Kind::OutOfMemory; }
   };
   return std::visit(KindOf{}, cause_);
 }
@@ -132,11 +136,15 @@ Sunk TomlReadError::render_message(base::TextSink& sink) const {
     case Kind::IdGeneration:
       return base::write_parts(
           sink, "failed to generate a license id: ", std::get<base::OsError>(cause_));
+    case Kind::OutOfMemory:
+      return base::OsError(ENOMEM).render(sink);
   }
   return {};
 }
 
 Sunk TomlReadError::render(base::TextSink& sink) const {
+  // The one error that is not about the text: no lines of it, and no line end of its own.
+  if (kind() == Kind::OutOfMemory) return render_message(sink);
   if (position_) {
     const Position& p = *position_;
     const std::string line = std::to_string(p.line);

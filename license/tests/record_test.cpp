@@ -14,6 +14,7 @@
 #include "base/text_sink.h"
 #include "license/license_data.h"
 #include "license/license_date.h"
+#include "test_support/limited_child.h"
 #include "uuid/random_source.h"
 
 namespace {
@@ -440,6 +441,44 @@ TEST(ReadLicenseRecord, FailingRandomSourceIsAnError) {
   const auto with_lid = license::read_license_record(
       buffer(text + "lid = \"7c9e6679-7425-40de-944b-e07fc1f90ae7\"\n"), random);
   EXPECT_TRUE(with_lid.has_value());
+}
+
+// Memory that runs out while the record is read, in the parse (a long metrics table,
+// whose document outgrows the limit) or in the walk (a long text, which the parse borrows
+// and the walk copies), is the one error without a position. Each read runs in a child
+// whose address space may grow by 2 MiB; the text is had before.
+TEST(ReadLicenseRecord, RunningOutOfMemoryIsAnErrorOfItsOwn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's operator new aborts instead of throwing";
+#endif
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  std::string metrics = "[metrics]\n";
+  for (int i = 0; i < 300'000; ++i) metrics += "m" + std::to_string(i) + " = 1\n";
+  const Case cases[] = {
+      {"in the parse", std::string(required_keys) + metrics},
+      {"in the walk", std::string(required_keys) + "metrics = {}\nhid = \"" +
+                          std::string(std::size_t{4} << 20, 'h') + "\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::LargeBuffer text = buffer(c.text);
+    const std::string outcome = test_support::run_with_memory_limit(std::size_t{2} << 20, [&] {
+      FixedSource random;
+      const auto read = license::read_license_record(std::move(text), random);
+      if (read) return std::string("read");
+      const license::TomlReadError& error = read.error();
+      if (error.kind() != license::TomlReadError::Kind::OutOfMemory)
+        return "another error: " + base::to_string(error);
+      if (error.span()) return std::string("has a position");
+      return base::to_string(error);
+    });
+    EXPECT_EQ(outcome, "Cannot allocate memory (os error 12)");
+    // Without the limit, both read.
+    EXPECT_TRUE(license::read_license_record(buffer(c.text)));
+  }
 }
 
 TEST(ReadLicenseRecord, SystemSourceGivesFreshIds) {

@@ -53,6 +53,9 @@ TEST(LicenseError, EachKindWritesItsPrefixOnceThenTheCause) {
        "1 | a = 1\n"
        "  | ^\n"
        "missing field `valid_thru`\n"},
+      {"record out of memory, as an OS error with no text of the record",
+       LicenseError(license::TomlReadError::out_of_memory()), LicenseError::Kind::ReadToml,
+       "Unable to read Toml as license data: Cannot allocate memory (os error 12)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <csignal>
-#include <cstdint>
-#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "package_file.h"
 #include "process.h"
-#include "test_support/deflate.h"
-#include "test_support/zip_writer.h"
 
 namespace {
 
@@ -187,43 +185,6 @@ TEST(RunProcess, AFailedWriteOfTheSummaryIsAnError) {
   EXPECT_EQ(r.status, 1);
 }
 
-// A package of `metrics` written to a file of its own, DEFLATE-compressed.
-class LongListPackage {
- public:
-  explicit LongListPackage(const std::string& metrics) {
-    const std::string record =
-        "lid = \"00000000-0000-4000-8000-000000000000\"\nlicense_start = \"2024-01-05\"\n"
-        "user_name = \"u\"\nuser_code = \"\"\nproduct_name = \"p\"\nproduct_code = \"c\"\n"
-        "bargain_code = \"b\"\nmajor_release = 3\nminor_release = 0\nedition = \"e\"\n"
-        "license_type = \"t\"\nproduct_type = \"x\"\nvalid_thru = inf\n[metrics]\n" +
-        metrics;
-    zip_writer::Entry entry;
-    entry.name = "license.toml";
-    entry.method = 8;
-    entry.data = test_support::deflate_raw(record);
-    entry.compressed_size = entry.data.size();
-    entry.uncompressed_size = record.size();
-    entry.crc32 = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(record.data()), static_cast<uInt>(record.size())));
-    zip_writer::Archive archive;
-    archive.entries.push_back(entry);
-    const std::string bytes = zip_writer::build(archive);
-    std::FILE* file = std::fopen(path_.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    if (file == nullptr) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-  }
-  LongListPackage(const LongListPackage&) = delete;
-  LongListPackage& operator=(const LongListPackage&) = delete;
-  ~LongListPackage() { std::remove(path_.c_str()); }
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_ = testing::TempDir() + "long-list-" + std::to_string(getpid()) + ".zip";
-};
-
 // A list of 300,000 metrics, long enough for the radix sort's parts beyond its scratch,
 // reads as a short one does: its summary whole and in order, and a bad value far down
 // reported at its own line.
@@ -250,7 +211,7 @@ TEST(RunProcess, ALongListReadsAsAShortOneDoes) {
     want.append("\t").append(name).append(": ").append(value).append("\n");
   want += "Product type: X\nLicense valid until date: UNLIMITED\n";
   {
-    const LongListPackage package(metrics);
+    const e2e::PackageFile package(e2e::record_with_metrics(metrics));
     const e2e::ProcessResult r = summarize(package.path(), english);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -263,7 +224,7 @@ TEST(RunProcess, ALongListReadsAsAShortOneDoes) {
   const std::string line_number = std::to_string(first_metric_line + bad);
   const std::string gutter(line_number.size(), ' ');
   const std::string line = metrics.substr(at, metrics.find('\n', at) - at);
-  const LongListPackage package(metrics);
+  const e2e::PackageFile package(e2e::record_with_metrics(metrics));
   const e2e::ProcessResult r = summarize(package.path(), english);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
@@ -284,7 +245,7 @@ TEST(ClosedPipeProcess, EndsTheRunBySigpipeWithNothingOnStandardError) {
   for (std::size_t i = 0; i < 300'000; ++i) {
     metrics.append("m_").append(std::to_string(i)).append(" = 1\n");
   }
-  const LongListPackage package(metrics);
+  const e2e::PackageFile package(e2e::record_with_metrics(metrics));
   const auto ignore_and_block = [] {
     std::signal(SIGPIPE, SIG_IGN);
     sigset_t pipe_signal;
@@ -316,6 +277,48 @@ TEST(ClosedPipeProcess, EndsTheRunBySigpipeWithNothingOnStandardError) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 128 + SIGPIPE);
   }
+}
+
+// A package whose record does not fit in the memory left: the report says so in the
+// operating system's words after the record's prefix, with no line of the record, which
+// is not at fault. The address space is limited before the exec, from 8 to 48 MiB: each
+// run prints the summary or one of the out-of-memory reports, the record's among them.
+TEST(RunProcess, RunningOutOfMemoryInTheRecordIsReportedAsSuch) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's runtime does not start under such a limit";
+#endif
+  std::string metrics;
+  for (int i = 0; i < 300'000; ++i) metrics += "m" + std::to_string(i) + " = 1\n";
+  const e2e::PackageFile package(e2e::record_with_metrics(metrics));
+  const e2e::ProcessResult whole = summarize(package.path(), english);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::string out_of_memory = "Cannot allocate memory (os error 12)\n";
+  const std::string in_record =
+      "Unexpected error!: Unable to read Toml as license data: " + out_of_memory;
+  const std::string reports[] = {
+      in_record,
+      "Unexpected error!: I/O error while reading packed data file: " + out_of_memory,
+      "Unexpected error!: " + out_of_memory,
+  };
+  bool record_report_seen = false;
+  for (rlim_t mib = 8; mib <= 48; mib += 2) {
+    SCOPED_TRACE(std::to_string(mib) + " MiB");
+    const e2e::ProcessResult r =
+        e2e::run_process(binary, {"license-summary", "-p", package.path()}, english, "", [mib] {
+          const rlimit limit{mib << 20, mib << 20};
+          if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        });
+    if (r.status == 0) {
+      EXPECT_TRUE(r.out == whole.out) << r.out.size() << " bytes against " << whole.out.size();
+      EXPECT_EQ(r.err, "");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(std::find(std::begin(reports), std::end(reports), r.err), std::end(reports)) << r.err;
+    record_report_seen = record_report_seen || r.err == in_record;
+  }
+  EXPECT_TRUE(record_report_seen);
 }
 
 TEST(RunProcess, ExamplePackageReads) {

@@ -173,9 +173,10 @@ Parser::Result<KeySegment> Parser::parse_key_segment() {
       {block + sizeof written, body->text.size()}, offset(begin), offset(pos_), KeyOwned};
 }
 
-Parser::Result<void> Parser::parse_keyval(Table& table) {
+Parser::Result<Builder::DeclaredKey> Parser::parse_key_declaration(Table& table,
+                                                                   std::size_t& first) {
   auto key = parse_key();
-  if (!key) return key;
+  if (!key) return Failure(std::move(key).error());
   if (peek() != '=') return fail_at(Construct::KeyValue, pos_, {Expected::Dot, Expected::Equals});
   ++pos_;
   skip_space();
@@ -183,13 +184,17 @@ Parser::Result<void> Parser::parse_keyval(Table& table) {
   // The key is placed, and a repeat reported, before its value is read: whatever the value
   // holds comes later in the text. path_ names the tables for messages while the value is
   // read; its inline tables reuse key_.
-  const std::size_t first = path_.size();
+  first = path_.size();
   path_.insert(path_.end(), key_.begin(), key_.end());
   auto declared = builder_.declare_key(table, path_, first);
-  if (!declared) {
-    path_.resize(first);
-    return Failure(std::move(declared).error());
-  }
+  if (!declared) path_.resize(first);
+  return declared;
+}
+
+Parser::Result<void> Parser::parse_keyval(Table& table) {
+  std::size_t first = 0;
+  auto declared = parse_key_declaration(table, first);
+  if (!declared) return Failure(std::move(declared).error());
   auto value = parse_value();
   path_.resize(first);
   if (!value) return Failure(std::move(value).error());
@@ -198,108 +203,13 @@ Parser::Result<void> Parser::parse_keyval(Table& table) {
 }
 
 Parser::Result<Value> Parser::parse_value() {
-  switch (peek()) {
-    case '"':
-    case '\'':
-      return parse_string_value();
-    case '[':
-      return parse_array();
-    case '{':
-      return parse_inline_table();
-    default:
-      return parse_bare_value();
-  }
+  if (peek() == '[' || peek() == '{') return parse_nested_value();
+  return parse_scalar_value();
 }
 
-Parser::Result<void> Parser::skip_array_space() {
-  while (true) {
-    skip_space();
-    const char c = peek();
-    if (c == '\n') {
-      ++pos_;
-    } else if (c == '\r') {
-      if (char_at(pos_ + 1) != '\n') {
-        return fail(Construct::Array, {pos_, pos_ + 1}, {}, Reason::BareCarriageReturn);
-      }
-      pos_ += 2;
-    } else if (c == '#') {
-      auto comment = parse_comment();
-      if (!comment) return comment;
-    } else {
-      return {};
-    }
-  }
-}
-
-Parser::Result<Value> Parser::parse_array() {
-  const std::size_t begin = pos_;
-  if (++depth_ > max_nesting_depth) {
-    return Failure(ParseError::recursion_limit({begin, begin + 1}));
-  }
-  ++pos_;
-  Value array = builder_.array_value(offset(begin));
-  while (true) {
-    auto space = skip_array_space();
-    if (!space) return Failure(std::move(space).error());
-    if (peek() == ']') break;
-    if (peek() == ',' || at_end()) {
-      return fail_at(Construct::Array, pos_, {Expected::Value, Expected::CloseBracket});
-    }
-    auto element = parse_value();
-    if (!element) return element;
-    Builder::append(array, *element);
-    space = skip_array_space();
-    if (!space) return Failure(std::move(space).error());
-    if (peek() == ']') break;
-    if (peek() != ',') {
-      return fail_at(Construct::Array, pos_, {Expected::Comma, Expected::CloseBracket});
-    }
-    ++pos_;
-  }
-  ++pos_;
-  --depth_;
-  Builder::set_end(array, offset(pos_));
-  return array;
-}
-
-Parser::Result<Value> Parser::parse_inline_table() {
-  const std::size_t begin = pos_;
-  if (++depth_ > max_nesting_depth) {
-    return Failure(ParseError::recursion_limit({begin, begin + 1}));
-  }
-  ++pos_;
-  Value value = builder_.inline_table_value(offset(begin));
-  Table& table = Builder::table_of(value);
-  auto body = parse_inline_table_body(table);
-  if (!body) return Failure(std::move(body).error());
-  ++pos_;
-  --depth_;
-  Builder::set_end(value, offset(pos_));
-  return value;
-}
-
-Parser::Result<void> Parser::parse_inline_table_body(Table& table) {
-  const auto on_newline = [this] { return peek() == '\n' || peek() == '\r'; };
-  skip_space();
-  if (peek() == '}') return {};
-  while (true) {
-    if (on_newline()) {
-      return fail_at(Construct::InlineTable, pos_, {Expected::Key}, Reason::InlineTableNewline);
-    }
-    auto keyval = parse_keyval(table);
-    if (!keyval) return keyval;
-    skip_space();
-    if (peek() == '}') return {};
-    if (peek() != ',') {
-      return fail_at(Construct::InlineTable, pos_, {Expected::Comma, Expected::CloseBrace},
-                     on_newline() ? Reason::InlineTableNewline : Reason::None);
-    }
-    ++pos_;
-    skip_space();
-    if (peek() == '}') {
-      return fail(Construct::InlineTable, {pos_, pos_ + 1}, {Expected::Key}, Reason::TrailingComma);
-    }
-  }
+Parser::Result<Value> Parser::parse_scalar_value() {
+  if (peek() == '"' || peek() == '\'') return parse_string_value();
+  return parse_bare_value();
 }
 
 }  // namespace toml::detail

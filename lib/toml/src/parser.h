@@ -1,4 +1,5 @@
-// Parser: recursive descent over a TOML 1.0.0 text, one function per grammar rule.
+// Parser: recursive descent over a TOML 1.0.0 text, one function per grammar rule, except
+// that arrays and inline tables nest on a stack of their own (parse_nested.cpp).
 #pragma once
 
 #include <array>
@@ -52,15 +53,36 @@ class Parser {
   Result<void> parse_expression();
   Result<void> parse_table_header();
   Result<void> parse_keyval(Table& table);
+  // Reads `key =` up to its value and declares the key in `table`; path_ names the key's
+  // tables from `first` on until the value has been read.
+  Result<Builder::DeclaredKey> parse_key_declaration(Table& table, std::size_t& first);
   Result<void> parse_key();
   Result<KeySegment> parse_key_segment();
   Result<void> parse_line_end(Construct after);
   Result<void> parse_comment();
   Result<Value> parse_value();
-  Result<Value> parse_array();
-  Result<Value> parse_inline_table();
-  // Reads up to the closing brace, leaving it unread.
-  Result<void> parse_inline_table_body(Table& table);
+  // A string, number, boolean or date-time.
+  Result<Value> parse_scalar_value();
+
+  // parse_nested.cpp: arrays and inline tables, read in a loop over the open ones, so
+  // that the call stack takes the same room at every depth of nesting.
+  struct OpenValue {
+    Value value;
+    bool has_item = false;  // an element or a key-value pair has been read into it
+    // An inline table: the key whose value is being read, and where path_ names it.
+    std::size_t path_first = 0;
+    Builder::DeclaredKey key{};
+  };
+  // Reads the array or inline table at pos_ with all it holds.
+  Result<Value> parse_nested_value();
+  // Opens the array or inline table at pos_ on open_.
+  Result<void> open_nested();
+  // Moves over what separates the items of the innermost open value: true when pos_ is
+  // at the next item's value, false when it is at the closing bracket or brace.
+  Result<bool> to_next_array_item(OpenValue& open);
+  Result<bool> to_next_table_item(OpenValue& open);
+  // Adds a value read to the innermost open value.
+  void add_item(OpenValue& open, const Value& item);
   Result<void> skip_array_space();
 
   // parse_string.cpp
@@ -102,13 +124,13 @@ class Parser {
   std::string_view text_;
   bool plain_lines_ = true;
   std::size_t pos_ = 0;
-  int depth_ = 0;
   Builder builder_;
   Table* section_ = nullptr;
   std::vector<KeySegment> key_;   // the key being read
   std::vector<KeySegment> path_;  // names the table being filled, for messages
   std::string scratch_;           // a string whose escapes are being resolved
   std::string number_;            // a float's digits without underscores
+  std::vector<OpenValue> open_;   // the arrays and inline tables being read, innermost last
   // The batch of parse_plain_lines, kept here so that it is not initialized for each one.
   static constexpr std::size_t plain_batch_size = 16;
   std::array<Builder::PlainEntry, plain_batch_size> plain_batch_;

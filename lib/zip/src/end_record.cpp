@@ -125,7 +125,9 @@ base::Result<std::optional<Zip64Locator>, Error> find_zip64_locator(const FileVi
 base::Result<Zip64EndRecord, Error> find_zip64_end_record(const FileView& file,
                                                           std::uint64_t nominal,
                                                           std::uint64_t last) {
-  constexpr std::size_t chunk = std::size_t{64} * 1024;
+  // A page at a time, as the end record is searched: the record is normally at the
+  // nominal offset, and the window lives on the stack, which must stay small.
+  constexpr std::size_t chunk = 4096;
   std::array<char, chunk> buffer;
   for (std::uint64_t at = nominal; at <= last;) {
     // Each window overlaps the next by three bytes so no signature straddles unseen.

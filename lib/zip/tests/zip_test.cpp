@@ -341,6 +341,11 @@ TEST(ArchiveOpen, ChecksZip64Records) {
        ok},
       {"ZIP64 with prepended data", zip64([](Archive& a) { a.prefix = std::string(1000, 'P'); }),
        ok},
+      // The record is searched for a page at a time from where the locator points.
+      {"ZIP64 with prepended data over several pages",
+       zip64([](Archive& a) { a.prefix = std::string(10000, 'P'); }), ok},
+      {"ZIP64 end record across the end of the first page",
+       zip64([](Archive& a) { a.prefix = std::string(4094, 'P'); }), ok},
       // The locator must name the end record's disk (0 where that is escaped), whatever
       // else the end record escapes.
       {"locator names another disk", zip64([](Archive& a) { a.locator_disk = 1; }),

@@ -41,7 +41,8 @@ struct LicenseDataSerialized {
 
 // Reads the complete text of license.toml, which the record's metric list takes over.
 // A missing or unreadable `lid` gets a fresh version-4 id from the system's random
-// source; if that source fails, the error says so.
+// source; if that source fails, the error says so. Memory running out while the text is
+// parsed or walked gives the out-of-memory error.
 base::Result<LicenseDataSerialized, TomlReadError> read_license_record(
     base::LargeBuffer entry_text);
 

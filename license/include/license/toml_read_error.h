@@ -33,6 +33,7 @@ class TomlReadError {
     InvalidDigitalValue,  // a metric limit outside 0 to 2^32-1 and not +inf
     DateText,             // a lenient date text that did not read
     IdGeneration,         // the random source failed; has no position
+    OutOfMemory,          // memory ran out while the record was read; has no position
   };
 
   // Each error that has a position keeps the line of `text`, the whole document, that
@@ -51,6 +52,8 @@ class TomlReadError {
   static TomlReadError invalid_digital_value(base::Span span, std::string_view text);
   static TomlReadError date_text(date::DateReadError cause, base::Span span, std::string_view text);
   static TomlReadError id_generation(base::OsError cause);
+  // Not a fault of the text, so it shows none of it.
+  static TomlReadError out_of_memory();
 
   // Out of line: each function that returns one of these would otherwise inline the
   // moves of every cause, which made the record's rules 20 KB larger, the code a typical
@@ -68,7 +71,8 @@ class TomlReadError {
   base::Result<void, base::OsError> render_message(base::TextSink& sink) const;
   // With a position: "TOML parse error at line L, column C", the gutter, the line, the
   // carets and the message, each ending in a line feed. Without: the message and a
-  // line feed.
+  // line feed. Out of memory: the operating system's error alone, as that renders
+  // everywhere else.
   base::Result<void, base::OsError> render(base::TextSink& sink) const;
 
  private:
@@ -89,9 +93,10 @@ class TomlReadError {
   struct NoMatchingVariant {};
   struct InvalidDate {};
   struct InvalidDigitalValue {};
+  struct OutOfMemory {};
   using Cause = std::variant<toml::ParseError, MissingField, UnknownField, InvalidType,
                              InvalidValue, NoMatchingVariant, InvalidDate, InvalidDigitalValue,
-                             date::DateReadError, base::OsError>;
+                             date::DateReadError, base::OsError, OutOfMemory>;
 
   // What the rendering shows of the text: the span's line, its number, the column of the
   // span's start and how many carets mark it.

@@ -813,8 +813,8 @@ TEST(ReadText, GrowsPastAnUnderstatedSize) {
   }
 }
 
-// An entry of many megabytes has its checksum found in parts on a few threads; it must
-// still be the one of the whole text, in every method, and a wrong one still fails.
+// An entry of many megabytes, DEFLATE's decoded in one call first: its checksum is the
+// whole text's in every method, and a wrong one fails as it does when streamed.
 TEST(ReadText, ChecksTheChecksumOfAnEntryOfManyMegabytes) {
   const std::string content = noisy_text(std::size_t{9} << 20);
   for (const int method : {0, 8, 93}) {

@@ -40,18 +40,6 @@ class Builder {
     v.payload_.floating = number;
     return v;
   }
-  // The same two written into `out` field by field. A value built on the stack and copied
-  // into place is read back whole before its parts' stores have drained, which stalls
-  // each line of a long table: 10^6 plain lines parse in 70.9 against 74.0 ms
-  // (bench/toml ours/1000000 on one CPU, medians of 6).
-  static void set_integer(Value& out, std::int64_t number, base::Span span) {
-    set_spanned(out, ValueKind::Integer, span);
-    out.payload_.integer = number;
-  }
-  static void set_float(Value& out, double number, base::Span span) {
-    set_spanned(out, ValueKind::Float, span);
-    out.payload_.floating = number;
-  }
   static Value boolean_value(bool flag, base::Span span);
   static Value date_time_value(ValueKind kind, const DateTimeFields& fields, base::Span span);
   // An empty inline table or array; its span is completed with set_end.
@@ -104,14 +92,11 @@ class Builder {
   // A value of `kind` over `span`, its payload still to be set.
   static Value spanned(ValueKind kind, base::Span span) {
     Value v;
-    set_spanned(v, kind, span);
+    v.kind_ = kind;
+    v.aux_ = 0;
+    v.begin_ = static_cast<std::uint32_t>(span.begin);
+    v.end_ = static_cast<std::uint32_t>(span.end);
     return v;
-  }
-  static void set_spanned(Value& out, ValueKind kind, base::Span span) {
-    out.kind_ = kind;
-    out.aux_ = 0;
-    out.begin_ = static_cast<std::uint32_t>(span.begin);
-    out.end_ = static_cast<std::uint32_t>(span.end);
   }
   Table& new_table(std::uint8_t flags);
   Value table_value(ValueKind kind, Table& table, base::Span span);

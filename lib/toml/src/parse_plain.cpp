@@ -36,9 +36,9 @@ bool Parser::scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::siz
     }
   }
   if (integer) {
-    Builder::set_integer(line.value, number, {value, value_end});
+    line.value = Builder::integer_value(number, {value, value_end});
   } else {
-    Builder::set_float(line.value, std::numeric_limits<double>::infinity(), {value, value_end});
+    line.value = Builder::float_value(std::numeric_limits<double>::infinity(), {value, value_end});
   }
   line.key = {text_.substr(at, key_end - at), offset(at), offset(key_end), KeyBare};
   next = p;

@@ -42,7 +42,7 @@ class ZlibStream {
     stream_.avail_out = room;
     // Z_FINISH: a stream that ends within this call needs no 32 KiB sliding window (a
     // small entry is then decoded without one: 33 against 34 page faults and 500
-    // instructions fewer on a typical package); one that does not goes on as usual, each
+    // instructions fewer on an archive of 1 KiB); one that does not goes on as usual, each
     // stop before the end reported as Z_BUF_ERROR.
     const int rc = inflate(&stream_, Z_FINISH);
     const std::size_t produced = room - stream_.avail_out;

@@ -48,7 +48,7 @@ bool Parser::scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::siz
 Parser::Result<bool> Parser::parse_plain_lines() {
   // The keys of a batch are read before any is placed, so that the index slots of the later
   // ones load while the earlier ones are placed: a program that reads a table of 10^6
-  // plain lines, sorts and prints it spends 248 against 363 ms of CPU with the general
+  // plain lines, sorts and prints it spends 274 against 403 ms of CPU with the general
   // rules alone (task-clock medians of 21, one CPU). A repeated key is still reported
   // before anything after it is built; only the rest of its batch was scanned.
   std::array<Builder::PlainEntry, plain_batch_size>& lines = plain_batch_;

@@ -40,18 +40,6 @@ class Builder {
     v.payload_.floating = number;
     return v;
   }
-  // The same two written into `out` field by field. A value built on the stack and copied
-  // into place is read back whole before its parts' stores have drained, which stalls
-  // each line of a long table: 10^6 plain lines parse in 70.9 against 74.0 ms
-  // (bench/toml ours/1000000 on one CPU, medians of 6).
-  static void set_integer(Value& out, std::int64_t number, base::Span span) {
-    set_spanned(out, ValueKind::Integer, span);
-    out.payload_.integer = number;
-  }
-  static void set_float(Value& out, double number, base::Span span) {
-    set_spanned(out, ValueKind::Float, span);
-    out.payload_.floating = number;
-  }
   static Value boolean_value(bool flag, base::Span span);
   static Value date_time_value(ValueKind kind, const DateTimeFields& fields, base::Span span);
   // An empty inline table or array; its span is completed with set_end.
@@ -95,10 +83,6 @@ class Builder {
   static base::Result<void, ParseError> add_plain_entries(Table& table,
                                                           std::span<const KeySegment> table_path,
                                                           std::span<const PlainEntry> entries);
-  // The entries `table` holds so far; Table::size is set when the document is finished.
-  static std::size_t entries_so_far(Table& table) { return node_of(table).size(); }
-  // Prepares `table` for `count` entries in all; only an estimate, never required.
-  static void expect_entries(Table& table, std::size_t count);
   // The hash under which `key` is looked up in `table`; starts loading its index slot, so
   // that a caller that reads a few keys ahead finds their slots in the cache.
   static std::uint64_t prefetch_key(const Table& table, std::string_view key);
@@ -108,14 +92,11 @@ class Builder {
   // A value of `kind` over `span`, its payload still to be set.
   static Value spanned(ValueKind kind, base::Span span) {
     Value v;
-    set_spanned(v, kind, span);
+    v.kind_ = kind;
+    v.aux_ = 0;
+    v.begin_ = static_cast<std::uint32_t>(span.begin);
+    v.end_ = static_cast<std::uint32_t>(span.end);
     return v;
-  }
-  static void set_spanned(Value& out, ValueKind kind, base::Span span) {
-    out.kind_ = kind;
-    out.aux_ = 0;
-    out.begin_ = static_cast<std::uint32_t>(span.begin);
-    out.end_ = static_cast<std::uint32_t>(span.end);
   }
   Table& new_table(std::uint8_t flags);
   Value table_value(ValueKind kind, Table& table, base::Span span);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/text_sink.h"
+#include "char_class.h"
 
 namespace toml {
 namespace {
@@ -150,13 +151,7 @@ std::string_view reason_text(Reason reason) {
 }
 
 bool is_bare(std::string_view key) {
-  if (key.empty()) return false;
-  for (const char c : key) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '_' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
+  return !key.empty() && std::all_of(key.begin(), key.end(), detail::is_bare_key_char);
 }
 
 // A segment as one would write it: bare when possible, else a basic string.

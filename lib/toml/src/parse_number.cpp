@@ -19,16 +19,6 @@ constexpr auto word_chars = byte_table([](char c) {
 
 bool is_word_char(char c) { return word_chars[static_cast<unsigned char>(c)]; }
 
-// Decimal integers this long cannot overflow 64 bits.
-constexpr std::size_t safe_digits = 18;
-
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
 bool is_digit_in(char c, int base) { return digit_value(c) < base; }
 
 Expected digit_item(int base) {
@@ -72,11 +62,9 @@ Parser::Result<Value> Parser::parse_bare_value() {
     ++end;
   }
   if (end == begin) return fail_at(Construct::None, pos_, {Expected::Value});
-  // The common case, a short unsigned decimal integer, needs none of the checks below:
-  // 10^6 `name = 123 # c` lines parse in 0.44 s of CPU against 0.52 s without this.
-  if (digits_only && end - begin <= safe_digits && (text_[begin] != '0' || end - begin == 1)) {
-    std::int64_t number = 0;
-    for (std::size_t k = begin; k < end; ++k) number = number * 10 + (text_[k] - '0');
+  // The common case, a short unsigned decimal integer, needs none of the checks below.
+  std::int64_t number = 0;
+  if (digits_only && read_short_decimal(begin, end, number)) {
     pos_ = end;
     return Builder::integer_value(number, {begin, end});
   }

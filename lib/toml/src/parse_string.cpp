@@ -2,21 +2,10 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "char_class.h"
 #include "parser.h"
 
 namespace toml::detail {
-namespace {
-
-bool is_plain(unsigned char c) { return c >= 0x20 && c < 0x7F; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 Parser::Result<std::size_t> Parser::check_text_byte(std::size_t at, Construct construct) {
   const auto c = static_cast<unsigned char>(text_[at]);
@@ -153,11 +142,11 @@ Parser::Result<Parser::StringBody> Parser::parse_multiline_string(char quote) {
       own();
       // A backslash that ends a line trims the line end and all white space after it.
       std::size_t j = i + 1;
-      while (char_at(j) == ' ' || char_at(j) == '\t') ++j;
+      j = run_end<is_blank>(text_, j);
       if (char_at(j) == '\n' || (char_at(j) == '\r' && char_at(j + 1) == '\n')) {
         while (j < size) {
           const char w = text_[j];
-          if (w == ' ' || w == '\t' || w == '\n') {
+          if (is_blank(w) || w == '\n') {
             ++j;
           } else if (w == '\r' && char_at(j + 1) == '\n') {
             j += 2;
@@ -239,8 +228,8 @@ Parser::Result<std::size_t> Parser::parse_unicode_escape(std::size_t at, std::si
   const std::size_t first = at + 2;
   std::uint32_t value = 0;
   for (std::size_t k = 0; k < digits; ++k) {
-    const int digit = hex_value(char_at(first + k));
-    if (digit < 0) return fail_at(Construct::String, first + k, {Expected::HexDigit});
+    const int digit = digit_value(char_at(first + k));
+    if (digit >= 16) return fail_at(Construct::String, first + k, {Expected::HexDigit});
     value = value * 16 + static_cast<std::uint32_t>(digit);
   }
   if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {

@@ -23,9 +23,7 @@ Parser::Failure Parser::fail_at(Construct construct, std::size_t at,
   return fail(construct, {at, at + length}, expected, reason);
 }
 
-void Parser::skip_space() {
-  while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-}
+void Parser::skip_space() { pos_ = run_end<is_blank>(text_, pos_); }
 
 base::Result<Document, ParseError> Parser::parse_document() {
   // Offsets are kept in 32 bits.
@@ -92,7 +90,7 @@ Parser::Result<void> Parser::parse_comment() {
   std::size_t i = pos_ + 1;
   while (i < text_.size()) {
     const auto c = static_cast<unsigned char>(text_[i]);
-    if (c >= 0x20 && c < 0x7F) {
+    if (is_plain(c)) {
       ++i;
       continue;
     }
@@ -150,8 +148,7 @@ Parser::Result<KeySegment> Parser::parse_key_segment() {
   const std::size_t begin = pos_;
   const char c = peek();
   if (is_bare_key_char(c)) {
-    std::size_t end = pos_ + 1;
-    while (end < text_.size() && is_bare_key_char(text_[end])) ++end;
+    const std::size_t end = run_end<is_bare_key_char>(text_, pos_ + 1);
     pos_ = end;
     return KeySegment{text_.substr(begin, end - begin), offset(begin), offset(end), KeyBare};
   }

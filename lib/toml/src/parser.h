@@ -45,9 +45,6 @@ class Parser {
   // Reads the plain lines from pos_ on into the section, a batch of them; false when the
   // line at pos_ is not plain.
   Result<bool> parse_plain_lines();
-  // Sizes the table being filled, now `size` entries, after a full batch of plain lines
-  // `batch_bytes` long that ends at `batch_end`.
-  void expect_long_table(std::size_t size, std::size_t batch_bytes, std::size_t batch_end);
 
   // parser.cpp: document structure.
   Result<void> parse_expression();
@@ -98,6 +95,17 @@ class Parser {
   std::string_view keep(const StringBody& body);
 
   // parse_number.cpp: numbers, booleans and date-times (the bare-word values).
+  // The value of the decimal digits text_[begin, end) (at least one) when they are few
+  // enough not to overflow and have no leading zero; false leaves them to parse_integer.
+  bool read_short_decimal(std::size_t begin, std::size_t end, std::int64_t& number) const {
+    constexpr std::size_t safe_digits = 18;  // so many cannot overflow 64 bits
+    if (end - begin > safe_digits || (text_[begin] == '0' && end - begin > 1)) return false;
+    std::uint64_t value = 0;
+    for (std::size_t k = begin; k < end; ++k)
+      value = value * 10 + static_cast<unsigned char>(text_[k] - '0');
+    number = static_cast<std::int64_t>(value);
+    return true;
+  }
   Result<Value> parse_bare_value();
   Result<Value> parse_number(std::size_t begin, std::size_t end);
   Result<Value> parse_integer(std::size_t begin, std::size_t end, std::size_t digits, bool minus);

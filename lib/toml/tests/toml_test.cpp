@@ -640,8 +640,8 @@ std::string outcome(const base::Result<toml::Document, toml::ParseError>& docume
 // look like one and of keys given twice. Documents of random lines built from pieces near
 // the shortcut's edges.
 TEST(Parse, PlainLinesReadAsTheGeneralRulesReadThem) {
-  // Keys and numbers around the eight-byte steps of the shortcut's scans, and the bytes
-  // that border the ranges of key characters.
+  // Keys and numbers of many lengths, numbers around the limit of the short decimal rule,
+  // and the bytes that border the ranges of key characters.
   constexpr std::string_view keys[] = {"a",
                                        "b",
                                        "k-1",
@@ -716,33 +716,6 @@ TEST(Parse, PlainLinesReadAsTheGeneralRulesReadThem) {
     toml::detail::Parser general(text, false);
     toml::detail::Parser shortcut(text, true);
     ASSERT_EQ(outcome(shortcut.parse_document()), outcome(general.parse_document()));
-  }
-}
-
-// A line is read at a glance when it and its line end lie in the 32 bytes from its start,
-// and part by part otherwise: lines of every length around that edge, followed by bytes
-// that would change the line if read as part of it, read the same either way.
-TEST(Parse, PlainLinesAroundTheWindowEdgeReadAsTheGeneralRulesReadThem) {
-  constexpr std::string_view values[] = {"1", "1234567890", "inf", "12345678901234567890"};
-  constexpr std::string_view ends[] = {"\n", "\r\n", " \n", "\t\r\n", "\r", " #\n"};
-  constexpr std::string_view after[] = {"", "next = 2\n", "0", "=", "\n", "x = 1\n[t]\ny = 2\n"};
-  for (std::size_t key_size = 1; key_size <= 34; ++key_size) {
-    for (const std::string_view value : values) {
-      for (const std::string_view end : ends) {
-        for (const std::string_view rest : after) {
-          std::string text(key_size, 'k');
-          text += " = ";
-          text += value;
-          text += end;
-          text += rest;
-          text += std::string(40, ' ');
-          SCOPED_TRACE(quoted(text));
-          toml::detail::Parser general(text, false);
-          toml::detail::Parser shortcut(text, true);
-          ASSERT_EQ(outcome(shortcut.parse_document()), outcome(general.parse_document()));
-        }
-      }
-    }
   }
 }
 

@@ -39,7 +39,7 @@ base::Result<std::size_t, base::IoError> CompressedSource::read_into(std::span<c
 base::Result<std::string_view, base::IoError> CompressedSource::next() {
   if (!chunk_) {
     // No larger than the data, and left uninitialized: a small entry touches a page or
-    // two, not sixteen (a typical package: 33 against 34 page faults).
+    // two, not sixteen (an archive of 1 KiB: 33 against 34 page faults).
     chunk_size_ =
         static_cast<std::size_t>(std::clamp<std::uint64_t>(remaining(), 1, max_chunk_size));
     chunk_ = std::make_unique_for_overwrite<char[]>(chunk_size_);

@@ -42,7 +42,7 @@ class ZlibStream {
     stream_.avail_out = room;
     // Z_FINISH: a stream that ends within this call needs no 32 KiB sliding window (a
     // small entry is then decoded without one: 33 against 34 page faults and 500
-    // instructions fewer on a typical package); one that does not goes on as usual, each
+    // instructions fewer on an archive of 1 KiB); one that does not goes on as usual, each
     // stop before the end reported as Z_BUF_ERROR.
     const int rc = inflate(&stream_, Z_FINISH);
     const std::size_t produced = room - stream_.avail_out;
@@ -75,20 +75,13 @@ struct FreeDecompressor {
 };
 
 // From this compressed size on, the entry is first decoded in one call of libdeflate into
-// the room the declared size gave the buffer: on the 10^6-metric entry (10.8 MB of
-// DEFLATE, 27.4 MB of text) the reader's run takes 346 M against 542 M instructions and
-// 0.48 times the CPU time of zlib's stream. Smaller entries stream through zlib: on a
-// typical package (under 1 KiB) the two take the same time within the noise.
+// the room the declared size gave the buffer: a program that reads an entry of 10.8 MB
+// of DEFLATE (27.4 MB of text) and uses the text takes 320 against 384 ms of CPU with
+// zlib's stream alone (task-clock medians of 21, one CPU).
 constexpr std::uint64_t whole_buffer_min_input = std::uint64_t{64} * 1024;
 
-// True once the whole entry is decoded and committed with its declared CRC-32. False when
-// one call cannot finish it: the entry is larger than declared, the data are bad or cut
-// short, reading them failed, or the checksum differs. The last matters because
-// libdeflate accepts some streams that RFC 1951 and zlib reject (distance symbols 30 and
-// 31, length symbols 286 and 287, a code-length repeat past the end: 528 of 30,000
-// mutated streams), decoding them to bytes that fail the checksum. The streaming decoder
-// then starts over and gives the failure its usual text. Only a stream crafted so that
-// those bytes carry the declared CRC-32 still reads as them.
+// True once the whole entry is decoded in one call and committed with its declared
+// CRC-32; false for anything else, which decode_deflate leaves to the stream.
 bool decode_whole(CompressedSource& in, OutputBuffer& out) {
   // The compressed bytes in a large block: read into a malloc'd buffer they cost 2,676
   // against 53 page faults for the run on that entry.
@@ -119,6 +112,14 @@ bool decode_whole(CompressedSource& in, OutputBuffer& out) {
 
 }  // namespace
 
+// One verdict per stream, zlib's: the whole-buffer decoder is only a fast path, and every
+// stream it cannot finish with the declared CRC-32 (larger than declared, bad, cut short,
+// unreadable, or decoded to bytes with another checksum) is decoded again from its start
+// by the stream, whose outcome is the entry's. The checksum matters because libdeflate
+// accepts some streams that RFC 1951 and zlib reject (distance symbols 30 and 31, length
+// symbols 286 and 287, a code-length repeat past the end), decoding them to bytes that
+// fail it; only a stream crafted so that those bytes carry the declared CRC-32 still reads
+// as them.
 base::Result<void, base::IoError> decode_deflate(CompressedSource& in, OutputBuffer& out) {
   // More compressed data than the cap can only decode past it or carry junk after the
   // stream: not worth holding whole.

@@ -1,10 +1,10 @@
 // Decoding entry names: UTF-8 (flag bit 11) or IBM code page 437.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "base/swar.h"
 
 namespace zip {
 
@@ -12,10 +12,8 @@ namespace zip {
 // Inline, with decode_name's shortcut, for the directory walk (see CentralDirectory::read).
 inline bool is_ascii(std::string_view bytes) noexcept {
   std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) return false;
+  for (; i + base::swar::word_bytes <= bytes.size(); i += base::swar::word_bytes) {
+    if (base::swar::non_ascii_bytes(base::swar::load(bytes.data() + i)) != 0) return false;
   }
   for (; i < bytes.size(); ++i) {
     if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;

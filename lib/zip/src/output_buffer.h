@@ -35,9 +35,8 @@ class OutputBuffer {
 
   std::size_t size() const { return bytes_.size(); }
   // Whether the CRC-32 of what has been committed is the declared one. The CRC-32 is
-  // found here, of what was committed since the last call, not step by step: a stream of
-  // many small steps, such as zstd's, is then summed in one call as a whole entry decoded
-  // at once is.
+  // found here, of what was committed since the last call, in one call however many
+  // steps the decoder took.
   bool checksum_matches();
   // The decoded bytes, or the cap's error if more than the cap was committed.
   base::Result<base::LargeBuffer, base::IoError> take() &&;

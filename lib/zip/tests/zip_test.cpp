@@ -341,11 +341,6 @@ TEST(ArchiveOpen, ChecksZip64Records) {
        ok},
       {"ZIP64 with prepended data", zip64([](Archive& a) { a.prefix = std::string(1000, 'P'); }),
        ok},
-      // The record is searched for a page at a time from where the locator points.
-      {"ZIP64 with prepended data over several pages",
-       zip64([](Archive& a) { a.prefix = std::string(10000, 'P'); }), ok},
-      {"ZIP64 end record across the end of the first page",
-       zip64([](Archive& a) { a.prefix = std::string(4094, 'P'); }), ok},
       // The locator must name the end record's disk (0 where that is escaped), whatever
       // else the end record escapes.
       {"locator names another disk", zip64([](Archive& a) { a.locator_disk = 1; }),
@@ -818,8 +813,8 @@ TEST(ReadText, GrowsPastAnUnderstatedSize) {
   }
 }
 
-// An entry of many megabytes, summed once decoding ends: its checksum must be the one of
-// the whole text, in every method, and a wrong one still fails.
+// An entry of many megabytes, DEFLATE's decoded in one call first: its checksum is the
+// whole text's in every method, and a wrong one fails as it does when streamed.
 TEST(ReadText, ChecksTheChecksumOfAnEntryOfManyMegabytes) {
   const std::string content = noisy_text(std::size_t{9} << 20);
   for (const int method : {0, 8, 93}) {

@@ -1,0 +1,48 @@
+// Eight bytes at a time in one 64-bit word: the constants and byte tests of every scan
+// that reads a text a word at a time. Each test sets the high bit of exactly the bytes
+// it finds and no other bit, whatever the neighbouring bytes hold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace base::swar {
+
+using Word = std::uint64_t;
+inline constexpr std::size_t word_bytes = sizeof(Word);
+
+// `byte` in each of the eight bytes.
+constexpr Word broadcast(std::uint8_t byte) { return 0x0101010101010101ULL * byte; }
+inline constexpr Word high_bits = broadcast(0x80);
+inline constexpr Word low_bits = broadcast(0x7F);
+
+// The eight bytes at `at`, in the machine's order; `at` needs no alignment.
+inline Word load(const char* at) noexcept {
+  Word word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+inline void store(char* at, Word word) noexcept { std::memcpy(at, &word, sizeof word); }
+
+// The bytes of 0x80 and above: those that are not ASCII.
+constexpr Word non_ascii_bytes(Word word) { return word & high_bits; }
+
+// The bytes that are zero. The sum stays within each byte: its high bit is masked off
+// first, and 0x7F + 0x7F is below 0x100.
+constexpr Word zero_bytes(Word word) {
+  return ~(((word & low_bits) + low_bits) | word) & high_bits;
+}
+
+// The bytes below `bound` (at most 0x80), compared as unsigned numbers.
+constexpr Word bytes_below(Word word, std::uint8_t bound) {
+  return ~((word & low_bits) + broadcast(static_cast<std::uint8_t>(0x80 - bound))) & ~word &
+         high_bits;
+}
+
+// The bytes from `lo` to `hi` (lo <= hi < 0x80).
+constexpr Word bytes_in_range(Word word, std::uint8_t lo, std::uint8_t hi) {
+  return bytes_below(word, static_cast<std::uint8_t>(hi + 1)) & ~bytes_below(word, lo);
+}
+
+}  // namespace base::swar

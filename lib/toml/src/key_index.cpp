@@ -137,6 +137,12 @@ std::uint32_t find_hashed_key(const TableNode& node, std::string_view key, std::
   }
 }
 
+void reserve_index(TableNode& node, std::uint32_t count) {
+  const std::uint32_t entries = node.size();
+  if (node.index.empty() || count <= entries || !is_overloaded(count, node.index.size())) return;
+  rebuild(node, capacity_for(count, node.index.size()), entries);
+}
+
 void index_last_entry(TableNode& node, const KeyProbe& probe) {
   PodVector<std::uint32_t>& index = node.index;
   const std::uint32_t count = node.size();

@@ -1,3 +1,5 @@
+#include "line_writer.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <string_view>
 
 #include "base/unique_fd.h"
-#include "line_writer.h"
 
 namespace {
 

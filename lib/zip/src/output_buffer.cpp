@@ -49,7 +49,9 @@ base::Result<std::span<char>, base::IoError> OutputBuffer::space() {
 }
 
 // One CRC-32 for every size, libdeflate's: 27 MB in 2.6 against 7.1 ms with zlib's
-// (medians of 21 on one CPU).
+// (medians of 21 on one CPU). On an archive of 1 KB of text the whole run takes the same
+// CPU time with either (medians of 100 pairs), though libdeflate's first call, which
+// picks its variant for the CPU, costs it 5 page faults more.
 bool OutputBuffer::checksum_matches() {
   const std::size_t n = bytes_.size() - summed_;
   if (n > 0) crc32_ = libdeflate_crc32(crc32_, bytes_.data() + summed_, n);

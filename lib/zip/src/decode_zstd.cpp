@@ -22,7 +22,7 @@ enum class Output {
   // the frame lasts. zstd then keeps no window buffer of its own: that buffer is as
   // large as the frame's window (2 MiB at common levels, whatever the entry's size), and
   // filling it costs faults and a copy of the whole entry: 80 against 657 page faults and
-  // 45.7 M against 48.7 M instructions on the 10^5-metric entry (2.6 MB).
+  // 45.7 M against 48.7 M instructions for a run on an entry of 2.6 MB.
   InPlace,
   // zstd decodes through its own window buffer; the entry buffer grows as needed.
   Growing,

@@ -57,7 +57,7 @@ Error io_failure(base::IoError error) { return Error(error); }
 // its comment must be there in full. The span is read from the end in windows of a page
 // rather than in one read of 64 KiB: a fresh page costs more than a read here, and most
 // archives end in their record (one 64 KiB read: 48 page faults against 33 on an archive
-// with a 64 KiB comment, 35 against 33 on a typical one). Windows overlap by a record's
+// with a 64 KiB comment, 35 against 33 on one of 1 KB). Windows overlap by a record's
 // length less one byte, so every candidate has its whole record at hand.
 base::Result<EndRecord, Error> find_end_record(const FileView& file) {
   if (file.size() < format::end_record_length)

@@ -59,8 +59,8 @@ class NamedValues::Sorter {
   void sort() {
     const std::size_t count = list_.slots_.size();
     if (count < 2) return;
-    // A short list, of a few dozen names, is compared as it is: no
-    // pairs, no scratch, no tables.
+    // A short list, of a few dozen names, is compared as it is: no pairs, no scratch, no
+    // tables.
     if (count <= small_part || count > UINT32_MAX) return compare_slots();
     buckets_ = std::make_unique<Buckets>();
     base::LargeBuffer pair_block;

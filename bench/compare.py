@@ -18,9 +18,8 @@ import subprocess
 import sys
 
 
-def run_once(argv, cpu):
-    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+def run_once(argv):
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)
     return usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
 
@@ -39,6 +38,9 @@ def main():
     parser.add_argument("--cpu", type=int, default=max(os.sched_getaffinity(0)))
     parser.add_argument("commands", nargs="+")
     args = parser.parse_args()
+    # The children inherit the processor. Pinning this process rather than each child keeps
+    # Python code out of the child before its exec, which would count in its CPU time.
+    os.sched_setaffinity(0, {args.cpu})
     named = []
     for item in args.commands:
         name, _, command = item.partition("=")
@@ -52,7 +54,7 @@ def main():
         # slowed whichever short run came next by a fifth here).
         shift = round_index % len(named)
         for name, argv in named[shift:] + named[:shift]:
-            elapsed, code = run_once(argv, args.cpu)
+            elapsed, code = run_once(argv)
             if round_index >= args.warmup:
                 times[name].append(elapsed)
                 codes[name].add(code)

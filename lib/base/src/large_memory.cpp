@@ -47,8 +47,8 @@ void* map_fresh(std::size_t length) noexcept {
 // hand memory on instead of each taking fresh pages while the last phase's sit idle: the
 // compressed entry becomes the table's rows, the rows and the key index the list's slots
 // and the sort's pairs, the text's unused end the sort's scratch. A fresh page costs a
-// fault and the kernel's zeroing; a run on 10^6 metrics touches 57.9 MB of fresh memory
-// against 99.1 MB when each block was given back at once (minor faults in 4 KiB pages).
+// fault and the kernel's zeroing; a run on 10^6 metrics touches 58.0 MB of fresh memory
+// against 99.2 MB when each block was given back at once (minor faults in 4 KiB pages).
 // Blocks whose bytes must be zero still come fresh. The tool runs on one thread, and so
 // does this table.
 struct Spare {

@@ -45,18 +45,17 @@ void* map_fresh(std::size_t length) noexcept {
 
 // Released mappings, kept with their pages for the next block, so that the phases of a run
 // hand memory on instead of each taking fresh pages while the last phase's sit idle: the
-// compressed entry becomes the table's rows, the rows and the key index the list's slots
-// and the sort's pairs, the text's unused end the sort's scratch. A fresh page costs a
-// fault and the kernel's zeroing; a run on 10^6 metrics touches 58.0 MB of fresh memory
-// against 99.2 MB when each block was given back at once (minor faults in 4 KiB pages).
-// Blocks whose bytes must be zero still come fresh. The tool runs on one thread, and so
-// does this table.
+// compressed entry becomes the table's rows, the key index the list's slots, the text's
+// unused end and the rows the sort's pairs and scratch. A fresh page costs a fault and the
+// kernel's zeroing; a run on 10^6 metrics touches 58.0 MB of fresh memory against 99.2 MB
+// when each block was given back at once (minor faults in 4 KiB pages). Blocks whose bytes
+// must be zero still come fresh. The tool runs on one thread, and so does this table.
 struct Spare {
   char* start = nullptr;
   std::size_t length = 0;  // a multiple of 2 MiB; 0: the place is free
 };
 constexpr std::size_t spare_places = 8;
-constinit std::array<Spare, spare_places> spares{};  // NOLINT: the facility's one state
+constinit std::array<Spare, spare_places> spares{};  // the facility's one state
 
 void drop_spares() noexcept {
   for (Spare& spare : spares) {

@@ -1,7 +1,6 @@
 /* Runs a command with transparent huge pages off, so that each page fault maps one base
  * page, and prints the memory it faulted in: its minor faults times the page size, the
  * pages of its program file included, on standard error. Usage: bench_touched COMMAND [ARG...] */
-#define _GNU_SOURCE
 #include <stdio.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>

@@ -475,7 +475,7 @@ TEST(ReadLicenseRecord, RunningOutOfMemoryIsAnErrorOfItsOwn) {
       if (error.span()) return std::string("has a position");
       return base::to_string(error);
     });
-    EXPECT_EQ(outcome, "Cannot allocate memory (os error 12)");
+    EXPECT_EQ(outcome, "Cannot allocate memory (os error 12)\n");
     // Without the limit, both read.
     EXPECT_TRUE(license::read_license_record(buffer(c.text)));
   }

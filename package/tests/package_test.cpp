@@ -55,7 +55,7 @@ TEST(LicenseError, EachKindWritesItsPrefixOnceThenTheCause) {
        "missing field `valid_thru`\n"},
       {"record out of memory, as an OS error with no text of the record",
        LicenseError(license::TomlReadError::out_of_memory()), LicenseError::Kind::ReadToml,
-       "Unable to read Toml as license data: Cannot allocate memory (os error 12)"},
+       "Unable to read Toml as license data: Cannot allocate memory (os error 12)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -339,7 +339,8 @@ TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
     SCOPED_TRACE(c.name);
     const license::LicenseData data =
         license::license_data_from_record(record_with_metrics(c.metrics));
-    EXPECT_EQ(data.metrics(), c.want);
+    const license::LicenseMetrics got = data.metrics();
+    EXPECT_EQ(std::vector(got.begin(), got.end()), c.want);
   }
 }
 

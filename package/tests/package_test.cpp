@@ -139,8 +139,8 @@ TEST(UnpackLicense, ReadsTheRecordAndClosesTheFileOnEveryPath) {
     if (c.want_error.empty()) {
       ASSERT_TRUE(result) << base::to_string(result.error());
       EXPECT_EQ(result->user_name(), "u");
-      ASSERT_EQ(result->metric_list().size(), 1U);
-      EXPECT_EQ(result->metric_list()[0].name, "SEATS");
+      ASSERT_EQ(result->metrics().size(), 1U);
+      EXPECT_EQ(result->metrics()[0].name, "SEATS");
     } else {
       ASSERT_FALSE(result);
       EXPECT_EQ(base::to_string(result.error()), c.want_error);

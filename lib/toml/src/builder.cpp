@@ -1,6 +1,5 @@
 #include "builder.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -188,13 +187,6 @@ base::Result<void, ParseError> Builder::add_plain_entries(Table& table,
     add_entry(table, entry.key, probe, entry.value);
   }
   return {};
-}
-
-std::size_t Builder::entries_so_far(Table& table) { return node_of(table).size(); }
-
-void Builder::expect_entries(Table& table, std::size_t count) {
-  reserve_index(node_of(table),
-                static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX / 4)));
 }
 
 std::uint64_t Builder::prefetch_key(const Table& table, std::string_view key) {

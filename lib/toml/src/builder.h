@@ -86,10 +86,6 @@ class Builder {
   // The hash under which `key` is looked up in `table`; starts loading its index slot, so
   // that a caller that reads a few keys ahead finds their slots in the cache.
   static std::uint64_t prefetch_key(const Table& table, std::string_view key);
-  // The entries `table` holds so far; Table::size is set when the document is finished.
-  static std::size_t entries_so_far(Table& table);
-  // Prepares `table` for `count` entries in all; only an estimate, never required.
-  static void expect_entries(Table& table, std::size_t count);
   static void define(const DeclaredKey& key, const Value& value);
 
  private:

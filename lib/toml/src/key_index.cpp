@@ -1,6 +1,5 @@
 #include "key_index.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -135,12 +134,6 @@ std::uint32_t find_hashed_key(const TableNode& node, std::string_view key, std::
     const std::uint32_t pos = (stored & layout.mask) - 1;
     if (node.key(pos) == key) return pos;
   }
-}
-
-void reserve_index(TableNode& node, std::uint32_t count) {
-  const std::uint32_t entries = node.size();
-  if (node.index.empty() || count <= entries || !is_overloaded(count, node.index.size())) return;
-  rebuild(node, capacity_for(count, node.index.size()), entries);
 }
 
 void index_last_entry(TableNode& node, const KeyProbe& probe) {

@@ -39,11 +39,6 @@ std::uint32_t find_hashed_key(const TableNode& node, std::string_view key, std::
 // Starts loading the slot where a lookup of `hash` begins, when there is an index.
 void prefetch_slot(const PodVector<std::uint32_t>& index, std::uint64_t hash);
 
-// Makes room in the index for `count` entries in all, when that needs more than it has,
-// so that a table known to be growing long is not rebuilt at every doubling. Every entry
-// must be indexed.
-void reserve_index(TableNode& node, std::uint32_t count);
-
 // Records the node's last entry, which find_key just failed to find, growing or building
 // the index as needed. Every entry before it must be indexed.
 void index_last_entry(TableNode& node, const KeyProbe& probe);

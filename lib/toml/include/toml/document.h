@@ -147,10 +147,6 @@ class Table {
   bool empty() const { return size_ == 0; }
   Iterator begin() const { return {this, 0}; }
   Iterator end() const { return {this, size_}; }
-  // The entry at `position` (below size()) in the order of iteration.
-  Entry operator[](std::size_t position) const {
-    return entry(static_cast<std::uint32_t>(position));
-  }
   // The value under `key` (compared after escapes are resolved), if there is one. A scan
   // of the entries: readers walk tables; a caller with many lookups in a large table
   // builds its own map.

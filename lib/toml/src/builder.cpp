@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/hash.h"
 #include "key_index.h"
 
 namespace toml::detail {
@@ -191,7 +192,7 @@ base::Result<void, ParseError> Builder::add_plain_entries(Table& table,
 
 std::uint64_t Builder::prefetch_key(const Table& table, std::string_view key) {
   TableNode& node = node_of(const_cast<Table&>(table));
-  const std::uint64_t hash = hash_key(key, table_seed(node));
+  const std::uint64_t hash = base::hash_bytes(key, table_seed(node));
   prefetch_slot(node.index, hash);
   return hash;
 }

@@ -28,11 +28,9 @@ inline std::uint64_t table_seed(const TableNode& node) {
          0x9e3779b97f4a7c15ULL;
 }
 
-std::uint64_t hash_key(std::string_view key, std::uint64_t seed);
-
 // The position of `key` among the node's entries, or not_found. The index may be empty.
 std::uint32_t find_key(const TableNode& node, std::string_view key, KeyProbe& probe);
-// The same with the key's hash_key already computed.
+// The same with the key's hash (base::hash_bytes with the table's seed) already computed.
 std::uint32_t find_hashed_key(const TableNode& node, std::string_view key, std::uint64_t hash,
                               KeyProbe& probe);
 

@@ -119,14 +119,7 @@ std::uint32_t Builder::find(Table& table, const KeySegment& key, KeyProbe& probe
 
 Value Builder::value_at(const TableNode& node, std::uint32_t position) {
   if (!node.entries.empty()) return node.entries[position].value;
-  return row_value(node.rows[position]);
-}
-
-Value Builder::row_value(const PlainRow& row) {
-  const std::uint32_t begin = row.key_begin + row.key_size + row.value_gap;
-  Value value = spanned(row.kind, {begin, begin + row.value_size});
-  std::memcpy(&value.payload_, &row.payload, sizeof row.payload);
-  return value;
+  return Table::row_value(node.rows[position]);
 }
 
 Value& Builder::stored_value(TableNode& node, std::uint32_t position) {
@@ -151,7 +144,7 @@ void Builder::add_entry(Table& table, const KeySegment& key, const KeyProbe& pro
       for (std::uint32_t i = 0; i < node.rows.size(); ++i) {
         const PlainRow& row = node.rows[i];
         node.entries.push_back(
-            {node.table.text_ + row.key_begin, row.key_size, row.key_begin, row_value(row)});
+            {node.table.text_ + row.key_begin, row.key_size, row.key_begin, Table::row_value(row)});
       }
       node.rows = {};
     }

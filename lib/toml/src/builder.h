@@ -106,7 +106,6 @@ class Builder {
   // anything else that the builder changes later: stored_value is for those.
   static Value value_at(const TableNode& node, std::uint32_t position);
   static Value& stored_value(TableNode& node, std::uint32_t position);
-  static Value row_value(const PlainRow& row);
   static void add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
                         const Value& value);
   // Walks the segments of a dotted key but its last (path[first, end)), from `table`;

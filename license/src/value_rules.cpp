@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "date/date_reader.h"
-#include "license/record.h"
 
 namespace license {
 namespace {

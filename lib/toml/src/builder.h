@@ -50,6 +50,9 @@ class Builder {
   static void append(const Value& array, const Value& element);
   // The node of a table or an array: its contents and parse-time state.
   static TableNode& node_of(Table& table) { return *reinterpret_cast<TableNode*>(&table); }
+  static const TableNode& node_of(const Table& table) {
+    return *reinterpret_cast<const TableNode*>(&table);
+  }
   static ArrayNode& node_of(Array& array) { return *reinterpret_cast<ArrayNode*>(&array); }
 
   // Opens the table of a [header]: `key` is its full path.
@@ -112,8 +115,17 @@ class Builder {
   // `key_end` is where the whole key ends. Returns the table that receives the last one.
   base::Result<Table*, ParseError> walk_dotted(Table& table, std::span<const KeySegment> path,
                                                std::size_t first, std::uint32_t key_end);
-  // Walks a header's segments but its last; intermediate tables are created as implied.
-  base::Result<Table*, ParseError> walk_header(std::span<const KeySegment> key, base::Span header);
+  // Where the last segment of a header stands: the table that holds it and its position
+  // there, or not_found with the probe for adding it.
+  struct HeaderKey {
+    Table* parent;
+    std::uint32_t position;
+    KeyProbe probe;
+  };
+  // Walks a header's segments but its last, creating the tables they imply, and looks the
+  // last one up in the table reached.
+  base::Result<HeaderKey, ParseError> walk_header(std::span<const KeySegment> key,
+                                                  base::Span header);
 
   std::string_view text_;
   std::unique_ptr<Storage> storage_;

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 #include <zstd.h>
 
 #include <cerrno>
@@ -88,14 +87,8 @@ TEST(RunError, RendersItsCauseWithoutAPrefixOfItsOwn) {
 
 // A one-entry stored archive.
 std::string stored_archive(std::string_view name, std::string_view data) {
-  zip_writer::Entry entry;
-  entry.name = name;
-  entry.data = data;
-  entry.crc32 = static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-  entry.compressed_size = entry.uncompressed_size = data.size();
   zip_writer::Archive archive;
-  archive.entries.push_back(entry);
+  archive.entries.push_back(zip_writer::stored_entry(std::string(name), data));
   return zip_writer::build(archive);
 }
 

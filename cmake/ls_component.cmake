@@ -1,5 +1,7 @@
 # ls_add_library(<name> SOURCES ... DEPS ...): library ls_<name> (alias ls::<name>),
-# include/ public and src/ private. Without SOURCES it is an interface library.
+# include/ public and src/ private, and ls::<name>_internal, the library with its src/,
+# for the tests, fuzz targets and benchmarks that reach its private headers. Without
+# SOURCES it is an interface library.
 function(ls_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(ARG_SOURCES)
@@ -8,6 +10,10 @@ function(ls_add_library name)
       PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(ls_${name} PUBLIC ${ARG_DEPS} PRIVATE ls_warnings)
+    add_library(ls_${name}_internal INTERFACE)
+    target_include_directories(ls_${name}_internal INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(ls_${name}_internal INTERFACE ls_${name})
+    add_library(ls::${name}_internal ALIAS ls_${name}_internal)
   else()
     add_library(ls_${name} INTERFACE)
     target_include_directories(ls_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)

@@ -19,7 +19,7 @@
 #include "fluent/syntax_error.h"
 #include "fuzz_support.h"
 #include "i18n/localization.h"
-#include "message_registry.h"
+#include "resources/message_registry.h"
 
 namespace {
 

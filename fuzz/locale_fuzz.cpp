@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "base/text_sink.h"
-#include "choose_language.h"
 #include "fuzz_support.h"
 #include "locale/language_identifier.h"
 #include "locale/language_tags.h"
 #include "locale/user_locale.h"
+#include "resources/choose_language.h"
 
 namespace {
 

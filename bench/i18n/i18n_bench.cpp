@@ -11,8 +11,8 @@
 #include "fluent/parser.h"
 #include "label_keys.h"
 #include "locale/user_locale.h"
-#include "message_registry.h"
 #include "resources/builtin.h"
+#include "resources/message_registry.h"
 
 namespace {
 

@@ -50,6 +50,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   const license::LicenseData data = license::license_data_from_record(std::move(*record));
-  std::printf("%zu\n", data.metric_list().size());
+  std::printf("%zu\n", data.metrics().size());
   return 0;
 }

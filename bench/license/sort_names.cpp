@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/large_memory.h"
 #include "base/text_sink.h"
 #include "base/unique_fd.h"
@@ -73,9 +74,7 @@ long peak_growth_kib(Step step) {
 }
 
 void byte_loop_upper(char* text, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - ('a' - 'A'));
-  }
+  for (std::size_t i = 0; i < size; ++i) text[i] = base::ascii::to_upper(text[i]);
 }
 
 // The sort this library had before, for a figure from the same sitting: records of the

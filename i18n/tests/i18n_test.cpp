@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/text_sink.h"
-#include "choose_language.h"
 #include "i18n/localization.h"
 #include "locale/user_locale.h"
-#include "message_registry.h"
 #include "resources/builtin.h"
+#include "resources/choose_language.h"
+#include "resources/message_registry.h"
 
 namespace {
 

@@ -4,10 +4,6 @@
 
 namespace license {
 
-std::vector<LicenseMetric> LicenseData::metrics() const {
-  return std::vector<LicenseMetric>(record_.metrics.begin(), record_.metrics.end());
-}
-
 LicenseData license_data_from_record(LicenseDataSerialized&& record) {
   if (record.hid) base::to_ascii_upper(*record.hid);
   if (record.system_uuid) base::to_ascii_upper(*record.system_uuid);

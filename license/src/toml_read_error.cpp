@@ -143,8 +143,6 @@ Sunk TomlReadError::render_message(base::TextSink& sink) const {
 }
 
 Sunk TomlReadError::render(base::TextSink& sink) const {
-  // The one error that is not about the text: no lines of it, and no line end of its own.
-  if (kind() == Kind::OutOfMemory) return render_message(sink);
   if (position_) {
     const Position& p = *position_;
     const std::string line = std::to_string(p.line);

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "date/date_reader.h"
-#include "license/record.h"
 
 namespace license {
 namespace {
@@ -17,24 +16,6 @@ constexpr std::int64_t max_u32 = std::numeric_limits<std::uint32_t>::max();
 bool is_u32(std::int64_t n) { return n >= 0 && n <= max_u32; }
 
 bool is_positive_infinity(double d) { return std::isinf(d) && d > 0; }
-
-// The limit a metric's value sets, when it sets one: the whole rule of limit, which adds
-// the error of a value that does not. The walk over a long table asks here first and
-// builds no result, with room for an error, for each value: the walk of metrics-1e5
-// takes 10.9 M instead of 12.9 M instructions (callgrind, bench/license read_record).
-std::optional<std::uint32_t> valid_limit(const toml::Value& value) {
-  switch (value.kind()) {
-    case toml::ValueKind::Integer:
-      if (is_u32(value.as_integer())) return static_cast<std::uint32_t>(value.as_integer());
-      break;
-    case toml::ValueKind::Float:
-      if (is_positive_infinity(value.as_float())) return unlimited_metric_limit;
-      break;
-    default:
-      break;
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -129,23 +110,26 @@ base::Result<void, TomlReadError> ValueRules::metrics(const toml::Value& value,
   }
   const toml::Table& table = value.as_table();
   list.reserve(list.size() + table.size());
+  // Each limit is read here, with no result for each value that would hold room for an
+  // error: the walk of metrics-1e5 takes 10.9 M instead of 12.9 M instructions (callgrind,
+  // bench/license read_record).
   for (const toml::Entry& entry : table) {
-    const std::optional<std::uint32_t> valid = valid_limit(entry.value());
-    if (!valid) return Failure(limit(entry.value()).error());
-    list.push_back(entry.key(), *valid);
+    const toml::Value& limit = entry.value();
+    switch (limit.kind()) {
+      case toml::ValueKind::Integer:
+        if (!is_u32(limit.as_integer())) break;
+        list.push_back(entry.key(), static_cast<std::uint32_t>(limit.as_integer()));
+        continue;
+      case toml::ValueKind::Float:
+        if (!is_positive_infinity(limit.as_float())) break;
+        list.push_back(entry.key(), unlimited_metric_limit);
+        continue;
+      default:
+        return Failure(wrong_kind(limit, "any u32 or inf"));
+    }
+    return Failure(TomlReadError::invalid_digital_value(limit.span(), text_));
   }
   return {};
-}
-
-base::Result<std::uint32_t, TomlReadError> ValueRules::limit(const toml::Value& value) const {
-  if (const std::optional<std::uint32_t> valid = valid_limit(value)) return *valid;
-  switch (value.kind()) {
-    case toml::ValueKind::Integer:
-    case toml::ValueKind::Float:
-      return Failure(TomlReadError::invalid_digital_value(value.span(), text_));
-    default:
-      return Failure(wrong_kind(value, "any u32 or inf"));
-  }
 }
 
 }  // namespace license

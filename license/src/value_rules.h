@@ -38,12 +38,11 @@ class ValueRules {
   // as the latest date.
   base::Result<LicenseDate, TomlReadError> strict_date(const toml::Value& value,
                                                        bool unlimited_allowed) const;
-  // A table of metric limits, appended to `list` in the order of its entries. Names that
-  // are written as they read stay byte ranges of the text when it is the list's source.
+  // A table of metric limits, each an integer from 0 to 4294967295 or the float +inf
+  // (unlimited), appended to `list` in the order of its entries. Names that are written as
+  // they read stay byte ranges of the text when it is the list's source.
   base::Result<void, TomlReadError> metrics(const toml::Value& value,
                                             names::NamedValues& list) const;
-  // An integer from 0 to 4294967295 or the float +inf (unlimited).
-  base::Result<std::uint32_t, TomlReadError> limit(const toml::Value& value) const;
 
  private:
   TomlReadError wrong_kind(const toml::Value& value, std::string_view expected) const;

@@ -279,8 +279,8 @@ TEST(TomlReadError, RendersMessageAndPosition) {
        "recursion limit exceeded\n"},
       {"id generation failure", license::TomlReadError::id_generation(base::OsError(ENOSYS)),
        "failed to generate a license id: Function not implemented (os error 38)\n"},
-      {"out of memory: no position, no line end", license::TomlReadError::out_of_memory(),
-       "Cannot allocate memory (os error 12)"},
+      {"out of memory: no position", license::TomlReadError::out_of_memory(),
+       "Cannot allocate memory (os error 12)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,7 +339,8 @@ TEST(LicenseDataFromRecord, MetricNamesUpperCasedAndSortedByByte) {
     SCOPED_TRACE(c.name);
     const license::LicenseData data =
         license::license_data_from_record(record_with_metrics(c.metrics));
-    EXPECT_EQ(data.metrics(), c.want);
+    const license::LicenseMetrics got = data.metrics();
+    EXPECT_EQ(std::vector(got.begin(), got.end()), c.want);
   }
 }
 

@@ -325,7 +325,8 @@ TEST(ReadLicenseRecord, FullRecordReads) {
   const license::LicenseData data = license::license_data_from_record(std::move(*read));
   const std::vector<license::LicenseMetric> sorted = {
       {"API-CALLS", 5}, {"CORES", 4294967295U}, {"USERS", 10}};
-  EXPECT_EQ(data.metrics(), sorted);
+  const license::LicenseMetrics got = data.metrics();
+  EXPECT_EQ(std::vector(got.begin(), got.end()), sorted);
   EXPECT_EQ(data.hid(), "AB-CD-12");
   EXPECT_EQ(data.product_code(), "EPS");
 }
@@ -475,7 +476,7 @@ TEST(ReadLicenseRecord, RunningOutOfMemoryIsAnErrorOfItsOwn) {
       if (error.span()) return std::string("has a position");
       return base::to_string(error);
     });
-    EXPECT_EQ(outcome, "Cannot allocate memory (os error 12)");
+    EXPECT_EQ(outcome, "Cannot allocate memory (os error 12)\n");
     // Without the limit, both read.
     EXPECT_TRUE(license::read_license_record(buffer(c.text)));
   }
@@ -503,9 +504,9 @@ TEST(ReadLicenseRecord, ManyMetrics) {
   ASSERT_EQ(read->metrics.size(), std::size_t{count});
   const license::LicenseData data = license::license_data_from_record(std::move(*read));
   const auto list = data.metrics();
-  EXPECT_EQ(list.front(), license::LicenseMetric("M1", 1));
+  EXPECT_EQ(list[0], license::LicenseMetric("M1", 1));
   EXPECT_EQ(list[1], license::LicenseMetric("M10", 10));
-  EXPECT_EQ(list.back(), license::LicenseMetric("M99999", 99999));
+  EXPECT_EQ(list[list.size() - 1], license::LicenseMetric("M99999", 99999));
 }
 
 // A million metric names cost no copies: names written as they read stay ranges of the
@@ -525,9 +526,11 @@ TEST(ReadLicenseRecord, MetricNamesStayInTheText) {
   EXPECT_EQ(read->metrics[0].name.data(), users);
 
   const license::LicenseData data = license::license_data_from_record(std::move(*read));
-  EXPECT_EQ(data.metric_list(), (names::NamedValues{{"CORES", 2}, {"USERS", 1}}));
-  EXPECT_EQ(data.metric_list().source(), "USERS");
-  EXPECT_EQ(data.metric_list()[1].name.data(), source.data());
+  const license::LicenseMetrics metrics = data.metrics();
+  const std::vector<license::LicenseMetric> upper = {{"CORES", 2}, {"USERS", 1}};
+  EXPECT_EQ(std::vector(metrics.begin(), metrics.end()), upper);
+  // USERS, which lay past the required keys, now starts the text.
+  EXPECT_EQ(metrics[1].name.data(), source.data());
 }
 
 // Every truncation and every single-byte change of a full record gives a record or an

@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 #include <zstd.h>
 
 #include <cerrno>
@@ -55,7 +54,7 @@ TEST(LicenseError, EachKindWritesItsPrefixOnceThenTheCause) {
        "missing field `valid_thru`\n"},
       {"record out of memory, as an OS error with no text of the record",
        LicenseError(license::TomlReadError::out_of_memory()), LicenseError::Kind::ReadToml,
-       "Unable to read Toml as license data: Cannot allocate memory (os error 12)"},
+       "Unable to read Toml as license data: Cannot allocate memory (os error 12)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,14 +87,8 @@ TEST(RunError, RendersItsCauseWithoutAPrefixOfItsOwn) {
 
 // A one-entry stored archive.
 std::string stored_archive(std::string_view name, std::string_view data) {
-  zip_writer::Entry entry;
-  entry.name = name;
-  entry.data = data;
-  entry.crc32 = static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-  entry.compressed_size = entry.uncompressed_size = data.size();
   zip_writer::Archive archive;
-  archive.entries.push_back(entry);
+  archive.entries.push_back(zip_writer::stored_entry(std::string(name), data));
   return zip_writer::build(archive);
 }
 
@@ -139,8 +132,8 @@ TEST(UnpackLicense, ReadsTheRecordAndClosesTheFileOnEveryPath) {
     if (c.want_error.empty()) {
       ASSERT_TRUE(result) << base::to_string(result.error());
       EXPECT_EQ(result->user_name(), "u");
-      ASSERT_EQ(result->metric_list().size(), 1U);
-      EXPECT_EQ(result->metric_list()[0].name, "SEATS");
+      ASSERT_EQ(result->metrics().size(), 1U);
+      EXPECT_EQ(result->metrics()[0].name, "SEATS");
     } else {
       ASSERT_FALSE(result);
       EXPECT_EQ(base::to_string(result.error()), c.want_error);

@@ -6,8 +6,9 @@
 #include "cli/run.h"
 
 int main(int argc, char** argv) {
-  // Failures are values everywhere below; what can still escape is running out of
-  // memory (or a bug), and neither may end the process without a report.
+  // Failures are values everywhere below, running out of memory in the reading of a
+  // record included; this is the last net, for memory running out anywhere else (or a
+  // bug), which may not end the process without a report either.
   try {
     return cli::run(argc, argv);
   } catch (const std::bad_alloc&) {

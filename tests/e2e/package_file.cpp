@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
-#include <cstdint>
 #include <cstdio>
 
 #include "test_support/deflate.h"
@@ -16,16 +14,9 @@ PackageFile::PackageFile(std::string_view record,
   static int made = 0;
   path_ = testing::TempDir() + "package-" + std::to_string(getpid()) + "-" +
           std::to_string(made++) + ".zip";
-  zip_writer::Entry entry;
-  entry.name = "license.toml";
-  entry.method = 8;
-  entry.data = test_support::deflate_raw(record);
-  entry.compressed_size = entry.data.size();
-  entry.uncompressed_size = record.size();
-  entry.crc32 = static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(record.data()), static_cast<uInt>(record.size())));
   zip_writer::Archive archive;
-  archive.entries.push_back(entry);
+  archive.entries.push_back(
+      zip_writer::encoded_entry("license.toml", record, 8, test_support::deflate_raw(record)));
   if (change) change(archive);
   const std::string bytes = zip_writer::build(archive);
   std::FILE* file = std::fopen(path_.c_str(), "wb");

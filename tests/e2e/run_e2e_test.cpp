@@ -293,8 +293,9 @@ TEST(RunProcess, RunningOutOfMemoryInTheRecordIsReportedAsSuch) {
   const e2e::ProcessResult whole = summarize(package.path(), english);
   ASSERT_EQ(whole.status, 0) << whole.err;
   const std::string out_of_memory = "Cannot allocate memory (os error 12)\n";
+  // A record report, so it ends with an empty line.
   const std::string in_record =
-      "Unexpected error!: Unable to read Toml as license data: " + out_of_memory;
+      "Unexpected error!: Unable to read Toml as license data: " + out_of_memory + "\n";
   const std::string reports[] = {
       in_record,
       "Unexpected error!: I/O error while reading packed data file: " + out_of_memory,

@@ -13,9 +13,7 @@ void to_ascii_upper(char* text, std::size_t size) noexcept {
     const swar::Word word = swar::load(text + i);
     swar::store(text + i, word ^ (swar::bytes_in_range(word, 'a', 'z') >> 2));
   }
-  for (; i < size; ++i) {
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - ('a' - 'A'));
-  }
+  for (; i < size; ++i) text[i] = ascii::to_upper(text[i]);
 }
 
 }  // namespace base

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -102,6 +103,33 @@ TEST(Utf8, CountsScalarsAndEncodes) {
   std::string out;
   for (char32_t c : {U'A', U'\u0416', U'\u20AC', U'\U0001F600'}) base::append_utf8(out, c);
   EXPECT_EQ(out, "A\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+// Every byte value, against the C library's classes in its "C" locale, which a test never
+// leaves: a byte of 0x80 and above belongs to no class and maps to itself.
+TEST(Ascii, ClassesAndCaseOfEveryByteValueAgreeWithTheCLocale) {
+  struct Class {
+    const char* name;
+    bool (*ours)(char);
+    int (*c_library)(int);
+  };
+  const Class classes[] = {
+      {"digit", base::ascii::is_digit, [](int b) { return std::isdigit(b); }},
+      {"upper", base::ascii::is_upper, [](int b) { return std::isupper(b); }},
+      {"lower", base::ascii::is_lower, [](int b) { return std::islower(b); }},
+      {"alpha", base::ascii::is_alpha, [](int b) { return std::isalpha(b); }},
+      {"alnum", base::ascii::is_alnum, [](int b) { return std::isalnum(b); }},
+      {"hex digit", base::ascii::is_hex_digit, [](int b) { return std::isxdigit(b); }},
+  };
+  constexpr auto table = base::ascii::byte_table(base::ascii::is_alnum);
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const char c = static_cast<char>(b);
+    for (const Class& k : classes) EXPECT_EQ(k.ours(c), k.c_library(b) != 0) << k.name;
+    EXPECT_EQ(static_cast<unsigned char>(base::ascii::to_upper(c)), std::toupper(b));
+    EXPECT_EQ(static_cast<unsigned char>(base::ascii::to_lower(c)), std::tolower(b));
+    EXPECT_EQ(table[static_cast<std::size_t>(b)], std::isalnum(b) != 0);
+  }
 }
 
 // Every byte value at every position of texts up to two words and a tail long: only a-z

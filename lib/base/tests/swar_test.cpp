@@ -29,32 +29,28 @@ Word flags_at(std::initializer_list<int> positions) {
 TEST(Swar, FindsTheBytesOfEachClassInATableOfWords) {
   struct Case {
     std::array<std::uint8_t, 8> bytes;
-    Word zero;
     Word below_space;
     Word small_letter;
     Word non_ascii;
   };
   const Case cases[] = {
       {{0x00, 0x01, 0x7F, 0x80, 0xFF, 0x20, 0x1F, 'a'},
-       flags_at({0}),
        flags_at({0, 1, 6}),
        flags_at({7}),
        flags_at({3, 4})},
       // The neighbours of a-z, and letters that are not small.
-      {{'`', 'a', 'z', '{', 'A', 'Z', '@', '_'}, 0, 0, flags_at({1, 2}), 0},
+      {{'`', 'a', 'z', '{', 'A', 'Z', '@', '_'}, 0, flags_at({1, 2}), 0},
       // Bytes with the high bit set whose low seven bits are a letter, a zero or below 0x20.
       {{0x80, 0x00, 0x81, 0x01, 0xE1, 'a', 0xFA, 'z'},
-       flags_at({1}),
        flags_at({1, 3}),
        flags_at({5, 7}),
        flags_at({0, 2, 4, 6})},
-      {{0, 0, 0, 0, 0, 0, 0, 0}, base::swar::high_bits, base::swar::high_bits, 0, 0},
-      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0, 0, 0, base::swar::high_bits},
+      {{0, 0, 0, 0, 0, 0, 0, 0}, base::swar::high_bits, 0, 0},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0, 0, base::swar::high_bits},
   };
   for (const Case& c : cases) {
     const Word word = word_of(c.bytes);
     SCOPED_TRACE(std::to_string(word));
-    EXPECT_EQ(base::swar::zero_bytes(word), c.zero);
     EXPECT_EQ(base::swar::bytes_below(word, 0x20), c.below_space);
     EXPECT_EQ(base::swar::bytes_in_range(word, 'a', 'z'), c.small_letter);
     EXPECT_EQ(base::swar::non_ascii_bytes(word), c.non_ascii);
@@ -70,7 +66,6 @@ TEST(Swar, FlagsEveryByteByItsOwnValueWhateverItsNeighbours) {
     bool (*holds)(unsigned);
   };
   const Rule rules[] = {
-      {"zero", base::swar::zero_bytes, [](unsigned b) { return b == 0; }},
       {"below 0", [](Word w) { return base::swar::bytes_below(w, 0); },
        [](unsigned) { return false; }},
       {"below 1", [](Word w) { return base::swar::bytes_below(w, 1); },

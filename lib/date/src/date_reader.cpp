@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/ascii.h"
 #include "base/unicode_properties.h"
 #include "base/utf8.h"
 
@@ -35,7 +36,7 @@ class DateScanner {
     if (pos_ == text_.size()) return Kind::PrematureEnd;
     std::size_t digits = 0;
     value = 0;
-    while (digits < max_digits && pos_ < text_.size() && is_digit(text_[pos_])) {
+    while (digits < max_digits && pos_ < text_.size() && base::ascii::is_digit(text_[pos_])) {
       value = std::min(value * 10 + (text_[pos_] - '0'), saturated_magnitude);
       ++pos_;
       ++digits;
@@ -69,8 +70,6 @@ class DateScanner {
   }
 
  private:
-  static bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
   std::string_view text_;
   std::size_t pos_ = 0;
 };

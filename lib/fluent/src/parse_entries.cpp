@@ -2,6 +2,7 @@
 #include <array>
 #include <utility>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "fluent/parser.h"
 #include "parser.h"
@@ -10,18 +11,10 @@ namespace fluent {
 namespace detail {
 namespace {
 
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // [a-zA-Z0-9_-] as a table: one load a character where the chain of range tests took
 // four; reading the ids of two resources of 18 messages takes 2.5 K fewer instructions.
-constexpr std::array<bool, 256> identifier_chars = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                         (c >= '0' && c <= '9') || c == '_' || c == '-';
-  }
-  return table;
-}();
+constexpr std::array<bool, 256> identifier_chars = base::ascii::byte_table(
+    [](char c) { return base::ascii::is_alnum(c) || c == '_' || c == '-'; });
 
 bool is_identifier_char(char c) { return identifier_chars[static_cast<unsigned char>(c)]; }
 
@@ -91,7 +84,7 @@ std::size_t estimate_entries(std::string_view source) {
   std::size_t count = 0;
   for (std::size_t at = 0; at < source.size() && count < most;) {
     const char c = source[at];
-    if (c == '#' || c == '-' || is_ascii_alpha(c)) ++count;
+    if (c == '#' || c == '-' || base::ascii::is_alpha(c)) ++count;
     const std::size_t line_end = source.find('\n', at);
     if (line_end == std::string_view::npos) break;
     at = line_end + 1;
@@ -154,7 +147,7 @@ std::optional<Entry> Parser::entry() {
     }
     return Entry(std::move(*t));
   }
-  if (is_ascii_alpha(c)) {
+  if (base::ascii::is_alpha(c)) {
     std::optional<Message> m = message();
     if (!m) return std::nullopt;
     if (!line_end()) {
@@ -280,12 +273,12 @@ Junk Parser::junk(std::size_t start) {
   do {
     while (!at_end() && src_[pos_] != '\n') ++pos_;
     if (!at_end()) ++pos_;
-  } while (!at_end() && peek() != '#' && peek() != '-' && !is_ascii_alpha(peek()));
+  } while (!at_end() && peek() != '#' && peek() != '-' && !base::ascii::is_alpha(peek()));
   return Junk{std::string(src_.substr(start, pos_ - start)), {start, pos_}};
 }
 
 std::optional<std::string> Parser::identifier() {
-  if (!is_ascii_alpha(peek())) {
+  if (!base::ascii::is_alpha(peek())) {
     fail(SyntaxError::Kind::ExpectedCharRange, "a-zA-Z");
     return std::nullopt;
   }

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/ascii.h"
 #include "parser.h"
 
 namespace fluent::detail {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+using base::ascii::is_digit;
 
 // Function names are upper case: [A-Z][A-Z0-9_-]*.
 bool is_function_name(std::string_view id) {
-  if (id.empty() || id[0] < 'A' || id[0] > 'Z') return false;
+  if (id.empty() || !base::ascii::is_upper(id[0])) return false;
   return std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_' || c == '-';
+    return base::ascii::is_upper(c) || is_digit(c) || c == '_' || c == '-';
   });
 }
 
@@ -210,7 +210,7 @@ std::optional<StringLiteral> Parser::string_literal() {
     if (e == 'u' || e == 'U') {
       const std::size_t digits = e == 'u' ? 4 : 6;
       std::size_t n = 0;
-      while (n < digits && is_hex(peek(2 + n))) ++n;
+      while (n < digits && base::ascii::is_hex_digit(peek(2 + n))) ++n;
       if (n < digits) {
         const std::size_t end = char_end(pos_ + 2 + n);
         fail_at(pos_, end, SyntaxError::Kind::InvalidUnicodeEscapeSequence,

@@ -1,4 +1,5 @@
-// ASCII character classes and case mapping; locale names are ASCII by definition.
+// The texts of locale names, which are ASCII by definition: case forms, runs of a class
+// and comparison ignoring case.
 #pragma once
 
 #include <algorithm>
@@ -6,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
+
 namespace locale::detail {
 
-constexpr bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_alnum(char c) { return is_alpha(c) || is_digit(c); }
-constexpr char to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-constexpr char to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+using base::ascii::is_alnum;
+using base::ascii::is_alpha;
+using base::ascii::is_digit;
+using base::ascii::to_lower;
+using base::ascii::to_upper;
 
 inline std::string lower(std::string_view s) {
   std::string out(s);

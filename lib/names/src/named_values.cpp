@@ -49,12 +49,6 @@ void NamedValues::push_back_copy(std::string_view name, std::uint32_t value) {
   }
 }
 
-char* NamedValues::name_bytes(const Slot& slot) {
-  const std::size_t in_source = source_.size();
-  if (slot.offset < in_source) return source_.data() + slot.offset;
-  return copied_names_.data() + (slot.offset - in_source);
-}
-
 // Packing pays for itself on a long list: 10^6 names of a 27 MB text are packed in 5.4 ms,
 // then upper-cased in 0.9 ms where in place it took 10.7 ms (best of 7, one CPU), and
 // they are sorted beside 14 MB of names instead of the whole text.
@@ -97,7 +91,7 @@ void NamedValues::to_ascii_upper() {
     base::to_ascii_upper(copied_names_);
     return;
   }
-  for (const Slot& slot : slots_) base::to_ascii_upper(name_bytes(slot), slot.size);
+  for (const Slot& slot : slots_) base::to_ascii_upper(name_bytes(*this, slot), slot.size);
 }
 
 bool operator==(const NamedValues& a, const NamedValues& b) {

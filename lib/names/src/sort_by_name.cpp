@@ -154,11 +154,7 @@ class NamedValues::Sorter {
   static constexpr std::size_t scratch_share = 4;
   static constexpr std::size_t prefetch_distance = 16;
 
-  const char* name_data(const Slot& slot) const {
-    const std::size_t in_source = list_.source_.size();
-    if (slot.offset < in_source) return list_.source_.data() + slot.offset;
-    return list_.copied_names_.data() + (slot.offset - in_source);
-  }
+  const char* name_data(const Slot& slot) const { return list_.name(slot).data(); }
 
   // The name's bytes [depth, depth + 16) as the pair's key, zeros past its end.
   void set_key(Pair& pair, const Slot& slot, std::size_t depth) const {

@@ -1,12 +1,12 @@
 #include "builder.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "base/hash.h"
 #include "key_index.h"
 
 namespace toml::detail {
@@ -119,14 +119,7 @@ std::uint32_t Builder::find(Table& table, const KeySegment& key, KeyProbe& probe
 
 Value Builder::value_at(const TableNode& node, std::uint32_t position) {
   if (!node.entries.empty()) return node.entries[position].value;
-  return row_value(node.rows[position]);
-}
-
-Value Builder::row_value(const PlainRow& row) {
-  const std::uint32_t begin = row.key_begin + row.key_size + row.value_gap;
-  Value value = spanned(row.kind, {begin, begin + row.value_size});
-  std::memcpy(&value.payload_, &row.payload, sizeof row.payload);
-  return value;
+  return Table::row_value(node.rows[position]);
 }
 
 Value& Builder::stored_value(TableNode& node, std::uint32_t position) {
@@ -151,7 +144,7 @@ void Builder::add_entry(Table& table, const KeySegment& key, const KeyProbe& pro
       for (std::uint32_t i = 0; i < node.rows.size(); ++i) {
         const PlainRow& row = node.rows[i];
         node.entries.push_back(
-            {node.table.text_ + row.key_begin, row.key_size, row.key_begin, row_value(row)});
+            {node.table.text_ + row.key_begin, row.key_size, row.key_begin, Table::row_value(row)});
       }
       node.rows = {};
     }
@@ -190,16 +183,9 @@ base::Result<void, ParseError> Builder::add_plain_entries(Table& table,
   return {};
 }
 
-std::size_t Builder::entries_so_far(Table& table) { return node_of(table).size(); }
-
-void Builder::expect_entries(Table& table, std::size_t count) {
-  reserve_index(node_of(table),
-                static_cast<std::uint32_t>(std::min<std::size_t>(count, UINT32_MAX / 4)));
-}
-
 std::uint64_t Builder::prefetch_key(const Table& table, std::string_view key) {
-  TableNode& node = node_of(const_cast<Table&>(table));
-  const std::uint64_t hash = hash_key(key, table_seed(node));
+  const TableNode& node = node_of(table);
+  const std::uint64_t hash = base::hash_bytes(key, table_seed(node));
   prefetch_slot(node.index, hash);
   return hash;
 }
@@ -208,8 +194,8 @@ void Builder::define(const DeclaredKey& key, const Value& value) {
   add_entry(*key.table, key.key, key.probe, value);
 }
 
-base::Result<Table*, ParseError> Builder::walk_header(std::span<const KeySegment> key,
-                                                      base::Span header) {
+base::Result<Builder::HeaderKey, ParseError> Builder::walk_header(std::span<const KeySegment> key,
+                                                                  base::Span header) {
   Table* table = &root();
   for (std::size_t i = 0; i + 1 < key.size(); ++i) {
     KeyProbe probe;
@@ -229,22 +215,23 @@ base::Result<Table*, ParseError> Builder::walk_header(std::span<const KeySegment
       return not_a_table(key.first(i + 1), value.kind_);
     }
   }
-  return table;
+  HeaderKey last{table, 0, {}};
+  last.position = find(*table, key.back(), last.probe);
+  return last;
 }
 
 base::Result<Table*, ParseError> Builder::open_table(std::span<const KeySegment> key,
                                                      base::Span header) {
-  auto parent = walk_header(key, header);
-  if (!parent) return base::Unexpected(std::move(parent).error());
+  auto found = walk_header(key, header);
+  if (!found) return base::Unexpected(std::move(found).error());
+  const auto& [parent, position, probe] = *found;
   const KeySegment& last = key.back();
-  KeyProbe probe;
-  const std::uint32_t position = find(**parent, last, probe);
   if (position == not_found) {
     Table& table = new_table(TableByHeader);
-    add_entry(**parent, last, probe, table_value(ValueKind::Table, table, header));
+    add_entry(*parent, last, probe, table_value(ValueKind::Table, table, header));
     return &table;
   }
-  TableNode& parent_node = node_of(**parent);
+  TableNode& parent_node = node_of(*parent);
   if (value_at(parent_node, position).kind_ == ValueKind::Table &&
       node_of(*value_at(parent_node, position).payload_.table).flags == TableImplied) {
     Value& value = stored_value(parent_node, position);
@@ -258,13 +245,12 @@ base::Result<Table*, ParseError> Builder::open_table(std::span<const KeySegment>
 
 base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySegment> key,
                                                            base::Span header) {
-  auto parent = walk_header(key, header);
-  if (!parent) return base::Unexpected(std::move(parent).error());
+  auto found = walk_header(key, header);
+  if (!found) return base::Unexpected(std::move(found).error());
+  const auto& [parent, position, probe] = *found;
   const KeySegment& last = key.back();
-  KeyProbe probe;
-  const std::uint32_t position = find(**parent, last, probe);
   if (position != not_found &&
-      value_at(node_of(**parent), position).kind_ != ValueKind::ArrayOfTables) {
+      value_at(node_of(*parent), position).kind_ != ValueKind::ArrayOfTables) {
     return duplicate(last, key.first(key.size() - 1));
   }
   Table& table = new_table(TableByHeader);
@@ -274,10 +260,10 @@ base::Result<Table*, ParseError> Builder::open_array_table(std::span<const KeySe
     array.kind_ = ValueKind::ArrayOfTables;
     array.end_ = offset(header.end);
     append(array, element);
-    add_entry(**parent, last, probe, array);
+    add_entry(*parent, last, probe, array);
     return &table;
   }
-  append(value_at(node_of(**parent), position), element);
+  append(value_at(node_of(*parent), position), element);
   return &table;
 }
 

@@ -50,6 +50,9 @@ class Builder {
   static void append(const Value& array, const Value& element);
   // The node of a table or an array: its contents and parse-time state.
   static TableNode& node_of(Table& table) { return *reinterpret_cast<TableNode*>(&table); }
+  static const TableNode& node_of(const Table& table) {
+    return *reinterpret_cast<const TableNode*>(&table);
+  }
   static ArrayNode& node_of(Array& array) { return *reinterpret_cast<ArrayNode*>(&array); }
 
   // Opens the table of a [header]: `key` is its full path.
@@ -86,10 +89,6 @@ class Builder {
   // The hash under which `key` is looked up in `table`; starts loading its index slot, so
   // that a caller that reads a few keys ahead finds their slots in the cache.
   static std::uint64_t prefetch_key(const Table& table, std::string_view key);
-  // The entries `table` holds so far; Table::size is set when the document is finished.
-  static std::size_t entries_so_far(Table& table);
-  // Prepares `table` for `count` entries in all; only an estimate, never required.
-  static void expect_entries(Table& table, std::size_t count);
   static void define(const DeclaredKey& key, const Value& value);
 
  private:
@@ -110,15 +109,23 @@ class Builder {
   // anything else that the builder changes later: stored_value is for those.
   static Value value_at(const TableNode& node, std::uint32_t position);
   static Value& stored_value(TableNode& node, std::uint32_t position);
-  static Value row_value(const PlainRow& row);
   static void add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
                         const Value& value);
   // Walks the segments of a dotted key but its last (path[first, end)), from `table`;
   // `key_end` is where the whole key ends. Returns the table that receives the last one.
   base::Result<Table*, ParseError> walk_dotted(Table& table, std::span<const KeySegment> path,
                                                std::size_t first, std::uint32_t key_end);
-  // Walks a header's segments but its last; intermediate tables are created as implied.
-  base::Result<Table*, ParseError> walk_header(std::span<const KeySegment> key, base::Span header);
+  // Where the last segment of a header stands: the table that holds it and its position
+  // there, or not_found with the probe for adding it.
+  struct HeaderKey {
+    Table* parent;
+    std::uint32_t position;
+    KeyProbe probe;
+  };
+  // Walks a header's segments but its last, creating the tables they imply, and looks the
+  // last one up in the table reached.
+  base::Result<HeaderKey, ParseError> walk_header(std::span<const KeySegment> key,
+                                                  base::Span header);
 
   std::string_view text_;
   std::unique_ptr<Storage> storage_;

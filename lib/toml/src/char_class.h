@@ -1,15 +1,18 @@
 // The classes of bytes the reader tells apart, each defined once: every test of a byte
-// and every scan of a run of bytes comes from these.
+// and every scan of a run of bytes comes from these, TOML's own beside the ASCII ones.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "base/ascii.h"
+
 namespace toml::detail {
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using base::ascii::byte_table;
+using base::ascii::is_alpha;
+using base::ascii::is_digit;
+
 // The value of a hexadecimal digit (decimal ones included); 16 for any other byte.
 constexpr int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -21,15 +24,6 @@ constexpr int digit_value(char c) {
 constexpr bool is_plain(unsigned char c) { return c >= 0x20 && c < 0x7F; }
 // The whitespace within a line.
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// A table of 256 flags, one per byte value, for the loops that scan keys and values.
-template <class Predicate>
-constexpr std::array<bool, 256> byte_table(Predicate predicate) {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c)
-    table[static_cast<std::size_t>(c)] = predicate(static_cast<char>(c));
-  return table;
-}
 
 inline constexpr auto bare_key_chars =
     byte_table([](char c) { return is_digit(c) || is_alpha(c) || c == '_' || c == '-'; });

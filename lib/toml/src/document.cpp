@@ -105,18 +105,22 @@ const Array& Value::as_array() const {
   return *payload_.array;
 }
 
+Value Table::row_value(const detail::PlainRow& row) {
+  Value value;
+  value.kind_ = row.kind;
+  value.begin_ = row.key_begin + row.key_size + row.value_gap;
+  value.end_ = value.begin_ + row.value_size;
+  std::memcpy(&value.payload_, &row.payload, sizeof row.payload);
+  return value;
+}
+
 Entry Table::entry(std::uint32_t position) const {
   Entry entry;
   if (entries_ == nullptr) {
     const detail::PlainRow& row = rows_[position];
-    const std::uint32_t key_end = row.key_begin + row.key_size;
-    const std::uint32_t value_begin = key_end + row.value_gap;
     entry.key_ = {text_ + row.key_begin, row.key_size};
-    entry.key_span_ = {row.key_begin, key_end};
-    entry.value_.kind_ = row.kind;
-    entry.value_.begin_ = value_begin;
-    entry.value_.end_ = value_begin + row.value_size;
-    std::memcpy(&entry.value_.payload_, &row.payload, sizeof row.payload);
+    entry.key_span_ = {row.key_begin, row.key_begin + row.key_size};
+    entry.value_ = row_value(row);
     return entry;
   }
   const detail::StoredEntry& stored = entries_[position];

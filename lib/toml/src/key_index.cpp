@@ -1,16 +1,11 @@
 #include "key_index.h"
 
-#include <algorithm>
 #include <bit>
-#include <cstring>
+
+#include "base/hash.h"
 
 namespace toml::detail {
 namespace {
-
-constexpr std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
-  h = (h ^ word) * 0xff51afd7ed558ccdULL;
-  return h ^ (h >> 32);
-}
 
 // A slot holds entry position + 1 in its low bits (0 marks a free slot) and, in the bits
 // that position cannot need, a tag from the hash: a probe reads an entry's key only when
@@ -46,7 +41,7 @@ void rebuild(TableNode& node, std::uint32_t capacity, std::uint32_t count) {
   const SlotLayout layout(index);
   std::uint64_t hashes[ahead];
   const auto look_ahead = [&](std::uint32_t i) {
-    const std::uint64_t hash = hash_key(node.key(i), seed);
+    const std::uint64_t hash = base::hash_bytes(node.key(i), seed);
     hashes[i % ahead] = hash;
     __builtin_prefetch(&index[layout.home(hash)], 1);
   };
@@ -76,36 +71,9 @@ std::uint32_t capacity_for(std::uint32_t count, std::uint32_t at_least) {
 
 }  // namespace
 
-std::uint64_t hash_key(std::string_view key, std::uint64_t seed) {
-  const char* p = key.data();
-  const std::size_t n = key.size();
-  const auto load = [](const char* at, std::size_t bytes) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, bytes);
-    return word;
-  };
-  std::uint64_t h = seed ^ (n * 0x9e3779b97f4a7c15ULL);
-  // The tail is read with loads of fixed size, overlapping the bytes before it: a copy of
-  // a variable size was a call to memcpy, a third of the hash's cost on 11-byte keys.
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8) h = mix(h, load(p + i, 8));
-    h = mix(h, load(p + n - 8, 8));
-  } else if (n >= 4) {
-    h = mix(h, load(p, 4) | (load(p + n - 4, 4) << 32));
-  } else if (n > 0) {
-    const auto byte = [p](std::size_t i) {
-      return std::uint64_t{static_cast<unsigned char>(p[i])};
-    };
-    h = mix(h, byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16));
-  }
-  h ^= h >> 29;
-  h *= 0xc4ceb9fe1a85ec53ULL;
-  return h ^ (h >> 32);
-}
-
 std::uint32_t find_key(const TableNode& node, std::string_view key, KeyProbe& probe) {
-  return find_hashed_key(node, key, node.index.empty() ? 0 : hash_key(key, table_seed(node)),
-                         probe);
+  return find_hashed_key(node, key,
+                         node.index.empty() ? 0 : base::hash_bytes(key, table_seed(node)), probe);
 }
 
 void prefetch_slot(const PodVector<std::uint32_t>& index, std::uint64_t hash) {
@@ -135,12 +103,6 @@ std::uint32_t find_hashed_key(const TableNode& node, std::string_view key, std::
     const std::uint32_t pos = (stored & layout.mask) - 1;
     if (node.key(pos) == key) return pos;
   }
-}
-
-void reserve_index(TableNode& node, std::uint32_t count) {
-  const std::uint32_t entries = node.size();
-  if (node.index.empty() || count <= entries || !is_overloaded(count, node.index.size())) return;
-  rebuild(node, capacity_for(count, node.index.size()), entries);
 }
 
 void index_last_entry(TableNode& node, const KeyProbe& probe) {

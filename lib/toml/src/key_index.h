@@ -28,21 +28,14 @@ inline std::uint64_t table_seed(const TableNode& node) {
          0x9e3779b97f4a7c15ULL;
 }
 
-std::uint64_t hash_key(std::string_view key, std::uint64_t seed);
-
 // The position of `key` among the node's entries, or not_found. The index may be empty.
 std::uint32_t find_key(const TableNode& node, std::string_view key, KeyProbe& probe);
-// The same with the key's hash_key already computed.
+// The same with the key's hash (base::hash_bytes with the table's seed) already computed.
 std::uint32_t find_hashed_key(const TableNode& node, std::string_view key, std::uint64_t hash,
                               KeyProbe& probe);
 
 // Starts loading the slot where a lookup of `hash` begins, when there is an index.
 void prefetch_slot(const PodVector<std::uint32_t>& index, std::uint64_t hash);
-
-// Makes room in the index for `count` entries in all, when that needs more than it has,
-// so that a table known to be growing long is not rebuilt at every doubling. Every entry
-// must be indexed.
-void reserve_index(TableNode& node, std::uint32_t count);
 
 // Records the node's last entry, which find_key just failed to find, growing or building
 // the index as needed. Every entry before it must be indexed.

@@ -7,8 +7,8 @@
 namespace toml {
 
 base::Result<Document, ParseError> parse(std::string_view text) {
-  // The one place where running out of memory becomes an error value: the document's
-  // arrays grow while it is read.
+  // The document's arrays grow while it is read: memory running out there is the
+  // reader's error value.
   try {
     detail::Parser parser(text);
     return parser.parse_document();

@@ -2,7 +2,6 @@
 // at a time. A line that is anything more (a sign, underscores, another value, a comment,
 // a dotted key) is left to the general rules, which read it from its start: the same
 // classes of bytes and the same decimal rule read it here, and only what they accept.
-#include <algorithm>
 #include <limits>
 
 #include "char_class.h"
@@ -60,25 +59,8 @@ Parser::Result<bool> Parser::parse_plain_lines() {
   }
   auto added = Builder::add_plain_entries(*section_, path_, {lines.data(), count});
   if (!added) return Failure(std::move(added).error());
-  if (count == lines.size()) {
-    const std::size_t size = Builder::entries_so_far(*section_);
-    if (size >= long_table && size - plain_batch_size < long_table) {
-      expect_long_table(size, at - pos_, at);
-    }
-  }
   pos_ = at;
   return count > 0;
-}
-
-// A table that reaches long_table plain lines is taken for a long list: its key index is
-// sized once for as many more lines, as long as the last batch's, as the rest of the text
-// holds, in place of a rebuild at every doubling: a program that reads a table of 10^6
-// plain lines, sorts and prints it spends 4 % less CPU (medians of 21 pairs, one CPU). At
-// most one line per 32 bytes is expected, which keeps the index to half the text at most.
-void Parser::expect_long_table(std::size_t size, std::size_t batch_bytes, std::size_t batch_end) {
-  const std::size_t rest = text_.size() - batch_end;
-  const std::size_t line_bytes = std::max<std::size_t>(batch_bytes / plain_batch_size, 32);
-  Builder::expect_entries(*section_, size + rest / line_bytes);
 }
 
 }  // namespace toml::detail

@@ -45,9 +45,6 @@ class Parser {
   // Reads the plain lines from pos_ on into the section, a batch of them; false when the
   // line at pos_ is not plain.
   Result<bool> parse_plain_lines();
-  // Sizes the table being filled, now `size` entries, after a full batch of plain lines
-  // `batch_bytes` long that ends at `batch_end`.
-  void expect_long_table(std::size_t size, std::size_t batch_bytes, std::size_t batch_end);
 
   // parser.cpp: document structure.
   Result<void> parse_expression();
@@ -144,7 +141,6 @@ class Parser {
   std::vector<OpenValue> open_;   // the arrays and inline tables being read, innermost last
   // The batch of parse_plain_lines, kept here so that it is not initialized for each one.
   static constexpr std::size_t plain_batch_size = 16;
-  static constexpr std::size_t long_table = std::size_t{1} << 12;
   std::array<Builder::PlainEntry, plain_batch_size> plain_batch_;
 };
 

@@ -49,7 +49,7 @@ base::Result<CentralDirectory, ArchiveError> CentralDirectory::read(
   }
 
   // The steps taken for every header (its lengths, the window's bytes, the ASCII name
-  // shortcut) are inline, and an empty extra field is not walked: 31.1 M against 20.9 M
+  // shortcut) are inline, and an empty extra field is not walked: 20.9 M against 31.1 M
   // instructions for the reader's run on 65,536 entries.
   DirectoryWindow window(file, location.end_record_position);
   std::string scratch;

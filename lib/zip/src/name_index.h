@@ -5,25 +5,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "base/hash.h"
 #include "base/large_memory.h"
 
 namespace zip {
 
 class NameIndex {
  public:
-  // A word-at-a-time multiplicative hash: names are short, and a collision only costs
-  // one more header read at lookup.
+  // 32 bits of the hash are enough: a collision only costs one more header read at
+  // lookup.
   static std::uint32_t hash(std::string_view name) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ name.size();
-    std::size_t i = 0;
-    for (; i + 8 <= name.size(); i += 8) h = mix(h, load(name.data() + i, 8));
-    if (i < name.size()) h = mix(h, load(name.data() + i, name.size() - i));
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+    return static_cast<std::uint32_t>(base::hash_bytes(name, 0));
   }
 
   // `base` is the offset of the first header; offsets are kept relative to it, in 32
@@ -70,16 +66,6 @@ class NameIndex {
   }
 
  private:
-  static std::uint64_t load(const char* bytes, std::size_t n) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, n);
-    return word;
-  }
-  static std::uint64_t mix(std::uint64_t h, std::uint64_t word) {
-    h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
-    return h ^ (h >> 29);
-  }
-
   std::uint64_t base_;
   std::vector<std::uint32_t> hashes_;
   std::vector<std::uint32_t> near_;

@@ -45,20 +45,9 @@ std::string compress(std::string_view data, std::uint16_t method) {
 
 std::string archive(std::uint16_t method, bool zip64) {
   zip_writer::Archive a;
-  zip_writer::Entry other;
-  other.name = "other.txt";
-  other.data = "other";
-  other.crc32 = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("other"), 5));
-  other.compressed_size = other.uncompressed_size = 5;
-  a.entries.push_back(other);
-  zip_writer::Entry e;
-  e.name = "doc.txt";
-  e.method = method;
-  e.data = compress(content, method);
-  e.crc32 = static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
-  e.compressed_size = e.data.size();
-  e.uncompressed_size = content.size();
+  a.entries.push_back(zip_writer::stored_entry("other.txt", "other"));
+  zip_writer::Entry e =
+      zip_writer::encoded_entry("doc.txt", content, method, compress(content, method));
   e.zip64 = zip64;
   a.entries.push_back(e);
   a.zip64 = zip64;

@@ -33,11 +33,6 @@ using zip_writer::Entry;
 
 constexpr std::string_view text = "key = \"value\"\nname = \"caf\xC3\xA9\"\n";
 
-std::uint32_t crc_of(std::string_view data) {
-  return static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-}
-
 std::string bzip2_of(std::string_view data) {
   std::string out(data.size() + data.size() / 100 + 600, '\0');
   auto length = static_cast<unsigned>(out.size());
@@ -57,26 +52,17 @@ std::string zstd_of(std::string_view data) {
 
 // An entry holding `content` compressed with `method` (0, 8, 12 or 93).
 Entry entry(std::string name, std::string_view content, std::uint16_t method = 0) {
-  Entry e;
-  e.name = std::move(name);
-  e.method = method;
   switch (method) {
     case 8:
-      e.data = test_support::deflate_raw(content);
-      break;
+      return zip_writer::encoded_entry(std::move(name), content, 8,
+                                       test_support::deflate_raw(content));
     case 12:
-      e.data = bzip2_of(content);
-      break;
+      return zip_writer::encoded_entry(std::move(name), content, 12, bzip2_of(content));
     case 93:
-      e.data = zstd_of(content);
-      break;
+      return zip_writer::encoded_entry(std::move(name), content, 93, zstd_of(content));
     default:
-      e.data = content;
+      return zip_writer::encoded_entry(std::move(name), content, method, std::string(content));
   }
-  e.crc32 = crc_of(content);
-  e.compressed_size = e.data.size();
-  e.uncompressed_size = content.size();
-  return e;
 }
 
 Archive one(Entry e) {
@@ -771,7 +757,7 @@ TEST(ReadText, FailsWithTheDecoderText) {
          e.data += zstd_of("second half");
          e.compressed_size = e.data.size();
          e.uncompressed_size = 23;
-         e.crc32 = crc_of("first half, second half");
+         e.crc32 = zip_writer::crc32_of("first half, second half");
          return zip_writer::build(one(e));
        }(),
        "text: first half, second half"},

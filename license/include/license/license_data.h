@@ -5,12 +5,10 @@
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "license/license_date.h"
 #include "license/license_metric.h"
 #include "license/record.h"
-#include "names/named_values.h"
 
 namespace license {
 
@@ -34,14 +32,11 @@ class LicenseData {
   std::uint32_t minor_release() const { return record_.minor_release; }
   std::string_view edition() const { return record_.edition; }
   std::string_view license_type() const { return record_.license_type; }
-  // A new list of the metrics, ascending by name compared as unsigned bytes.
-  std::vector<LicenseMetric> metrics() const;
+  // The metrics, ascending by name compared as unsigned bytes; the range and its names
+  // live as long as this object.
+  LicenseMetrics metrics() const { return LicenseMetrics(record_.metrics); }
   std::string_view product_type() const { return record_.product_type; }
   LicenseDate valid_thru() const { return record_.valid_thru; }
-
-  // The metrics in the same order without a new list: each element converts to a
-  // LicenseMetric.
-  const names::NamedValues& metric_list() const { return record_.metrics; }
 
  private:
   friend LicenseData license_data_from_record(LicenseDataSerialized&& record);

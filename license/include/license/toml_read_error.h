@@ -70,9 +70,8 @@ class TomlReadError {
   // The message alone (possibly several lines, no final line feed).
   base::Result<void, base::OsError> render_message(base::TextSink& sink) const;
   // With a position: "TOML parse error at line L, column C", the gutter, the line, the
-  // carets and the message, each ending in a line feed. Without: the message and a
-  // line feed. Out of memory: the operating system's error alone, as that renders
-  // everywhere else.
+  // carets and the message, each ending in a line feed. Without (out of memory, the
+  // random source failing): the message and a line feed.
   base::Result<void, base::OsError> render(base::TextSink& sink) const;
 
  private:

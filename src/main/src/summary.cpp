@@ -44,11 +44,11 @@ void print_license_summary(const license::LicenseData& data, LineWriter& out) {
   field(out, "edition_field", data.edition());
   field(out, "license_type_field", data.license_type());
   out.line(i18n::lookup_message("license_metrics_list_field"));
-  for (const names::NamedValue metric : data.metric_list()) {
-    if (metric.value == license::unlimited_metric_limit) {
+  for (const license::LicenseMetric metric : data.metrics()) {
+    if (metric.limit == license::unlimited_metric_limit) {
       out.line("\t", metric.name, ": ", "UNLIMITED");
     } else {
-      out.line("\t", metric.name, ": ", metric.value);
+      out.line("\t", metric.name, ": ", metric.limit);
     }
   }
   field(out, "license_product_type_field", data.product_type());

@@ -41,8 +41,8 @@ TEST(LineWriter, WritesWholeLinesAndKeepsTheFirstFailure) {
   EXPECT_EQ(flushed.error().number(), ENOSPC);
 }
 
-// Every length of text lands whole, whichever way it is copied, and so does a number
-// beside it.
+// Texts of every length from none to 40 bytes land whole beside a number, through a chunk
+// of 16 bytes that the lines fill, cross and outgrow.
 TEST(LineWriter, CopiesTextsOfEveryLength) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

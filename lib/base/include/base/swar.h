@@ -28,12 +28,6 @@ inline void store(char* at, Word word) noexcept { std::memcpy(at, &word, sizeof 
 // The bytes of 0x80 and above: those that are not ASCII.
 constexpr Word non_ascii_bytes(Word word) { return word & high_bits; }
 
-// The bytes that are zero. The sum stays within each byte: its high bit is masked off
-// first, and 0x7F + 0x7F is below 0x100.
-constexpr Word zero_bytes(Word word) {
-  return ~(((word & low_bits) + low_bits) | word) & high_bits;
-}
-
 // The bytes below `bound` (at most 0x80), compared as unsigned numbers.
 constexpr Word bytes_below(Word word, std::uint8_t bound) {
   return ~((word & low_bits) + broadcast(static_cast<std::uint8_t>(0x80 - bound))) & ~word &

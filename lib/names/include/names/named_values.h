@@ -85,11 +85,15 @@ class NamedValues {
   };
   class Sorter;  // sort_by_name's working state, in its own source file
 
-  std::string_view name(const Slot& slot) const {
-    const std::size_t in_source = source_.size();
-    if (slot.offset < in_source) return {source_.data() + slot.offset, slot.size};
-    return {copied_names_.data() + (slot.offset - in_source), slot.size};
+  // The one decoding of a slot: where its name's bytes start. `Self` is NamedValues, for
+  // writing them, or const NamedValues.
+  template <class Self>
+  static auto name_bytes(Self& self, const Slot& slot) {
+    const std::size_t in_source = self.source_.size();
+    if (slot.offset < in_source) return self.source_.data() + slot.offset;
+    return self.copied_names_.data() + (slot.offset - in_source);
   }
+  std::string_view name(const Slot& slot) const { return {name_bytes(*this, slot), slot.size}; }
   // The slot of `name` when it is a range of the source.
   bool slot_in_source(std::string_view name, std::uint32_t value, Slot& slot) const {
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(name.data()) -
@@ -112,7 +116,6 @@ class NamedValues {
     if (i < slots_.size()) __builtin_prefetch(name(slots_[i]).data());
   }
   static constexpr std::size_t prefetch_distance = 16;
-  char* name_bytes(const Slot& slot);
 
   base::LargeBuffer source_;
   std::string copied_names_;

@@ -147,10 +147,6 @@ class Table {
   bool empty() const { return size_ == 0; }
   Iterator begin() const { return {this, 0}; }
   Iterator end() const { return {this, size_}; }
-  // The entry at `position` (below size()) in the order of iteration.
-  Entry operator[](std::size_t position) const {
-    return entry(static_cast<std::uint32_t>(position));
-  }
   // The value under `key` (compared after escapes are resolved), if there is one. A scan
   // of the entries: readers walk tables; a caller with many lookups in a large table
   // builds its own map.
@@ -161,6 +157,8 @@ class Table {
   friend struct detail::TableNode;
 
   Entry entry(std::uint32_t position) const;
+  // The one decoding of a plain row's value, for the entries read and for the builder.
+  static Value row_value(const detail::PlainRow& row);
 
   // Set once the document is complete. A table whose entries are all small scalars under
   // bare keys keeps them as rows that refer to the text; any other keeps stored entries.

@@ -73,6 +73,15 @@ struct Entry {
   std::optional<std::uint64_t> header_offset;  // overrides the offset written
 };
 
+// The CRC-32 of `data`, as ZIP records it.
+std::uint32_t crc32_of(std::string_view data);
+// An entry holding `content` as `data`, which `method` decodes to it, with the CRC-32 and
+// both sizes filled in.
+Entry encoded_entry(std::string name, std::string_view content, std::uint16_t method,
+                    std::string data);
+// A stored entry (method 0) holding `content`, with the CRC-32 and both sizes filled in.
+Entry stored_entry(std::string name, std::string_view content);
+
 struct Archive {
   std::string prefix;  // bytes in front of the archive; offsets are written without them
   std::vector<Entry> entries;

@@ -48,8 +48,8 @@ void* map_fresh(std::size_t length) noexcept {
 // compressed entry becomes the table's rows, the key index the list's slots, the text's
 // unused end and the rows the sort's pairs and scratch. A fresh page costs a fault and the
 // kernel's zeroing; a run on 10^6 metrics touches 58.0 MB of fresh memory against 99.2 MB
-// when each block was given back at once (minor faults in 4 KiB pages). Blocks whose bytes
-// must be zero still come fresh. The tool runs on one thread, and so does this table.
+// when each block was given back at once (minor faults in 4 KiB pages). The tool runs on
+// one thread, and so does this table.
 struct Spare {
   char* start = nullptr;
   std::size_t length = 0;  // a multiple of 2 MiB; 0: the place is free
@@ -110,24 +110,27 @@ void keep_spare(char* start, std::size_t length) noexcept {
 }
 
 // Moves kept pages into [at, at + length) of a fresh mapping, the last kept first, each
-// piece taken from the end of its mapping; what is not covered stays fresh.
-void fill_from_spares(char* at, std::size_t length) noexcept {
-  for (std::size_t i = spare_places; i > 0 && length > 0; --i) {
+// piece taken from the end of its mapping; what is not covered stays fresh. Returns how
+// many bytes from `at` on hold kept pages.
+std::size_t fill_from_spares(char* at, std::size_t length) noexcept {
+  std::size_t filled = 0;
+  for (std::size_t i = spare_places; i > 0 && filled < length; --i) {
     Spare& spare = spares[i - 1];
     if (spare.length == 0) continue;
-    const std::size_t piece = std::min(spare.length, length);
+    const std::size_t piece = std::min(spare.length, length - filled);
     char* const from = spare.start + (spare.length - piece);
-    if (!move_pages(from, piece, at)) return;
+    if (!move_pages(from, piece, at + filled)) break;
     spare.length -= piece;
     if (spare.length == 0) spare = {};
-    at += piece;
-    length -= piece;
+    filled += piece;
   }
+  return filled;
 }
 
-// A block of `length` for bytes left undefined: a kept mapping large enough serves in
-// place; otherwise a fresh one takes in whatever pages are kept.
-void* map_reusing(std::size_t length) noexcept {
+// A block of `length`: a kept mapping large enough serves in place; otherwise a fresh one
+// takes in whatever pages are kept. `reused` is how many bytes from its start are kept
+// pages, which hold old bytes.
+void* map_reusing(std::size_t length, std::size_t& reused) noexcept {
   Spare* best = nullptr;
   for (Spare& spare : spares) {
     if (spare.length >= length && (best == nullptr || spare.length < best->length)) best = &spare;
@@ -137,10 +140,11 @@ void* map_reusing(std::size_t length) noexcept {
     best->start += length;
     best->length -= length;
     if (best->length == 0) *best = {};
+    reused = length;
     return start;
   }
   void* block = map_aligned(length);
-  if (block != nullptr) fill_from_spares(static_cast<char*>(block), length);
+  reused = block == nullptr ? 0 : fill_from_spares(static_cast<char*>(block), length);
   return block;
 }
 
@@ -149,13 +153,18 @@ void* malloc_block(std::size_t bytes) noexcept { return std::malloc(bytes == 0 ?
 }  // namespace
 
 void* allocate_block(std::size_t bytes) noexcept {
-  return is_mapped(bytes) ? map_reusing(mapping_length(bytes)) : malloc_block(bytes);
+  std::size_t reused = 0;
+  return is_mapped(bytes) ? map_reusing(mapping_length(bytes), reused) : malloc_block(bytes);
 }
 
 void* allocate_zeroed_block(std::size_t bytes) noexcept {
-  // Fresh anonymous mappings are zero already.
-  return is_mapped(bytes) ? map_aligned(mapping_length(bytes))
-                          : std::calloc(bytes == 0 ? 1 : bytes, 1);
+  if (!is_mapped(bytes)) return std::calloc(bytes == 0 ? 1 : bytes, 1);
+  // Fresh pages are zero already; kept ones are cleared as far as the caller will use
+  // them, the pages it would have faulted in anyway.
+  std::size_t reused = 0;
+  void* block = map_reusing(mapping_length(bytes), reused);
+  if (block != nullptr) std::memset(block, 0, std::min(reused, bytes));
+  return block;
 }
 
 void* resize_block(void* block, std::size_t old_bytes, std::size_t new_bytes,

@@ -341,6 +341,16 @@ TEST(ArchiveOpen, ChecksZip64Records) {
        ok},
       {"ZIP64 with prepended data", zip64([](Archive& a) { a.prefix = std::string(1000, 'P'); }),
        ok},
+      // Behind prepended data the ZIP64 end record is searched in blocks of 1 MiB: records at
+      // and across their seams are found, among bytes like its signature's first.
+      {"ZIP64 end record at the first block's last place",
+       zip64([](Archive& a) { a.prefix = std::string((1 << 20) - 4, 'P'); }), ok},
+      {"ZIP64 end record past the first block's last place",
+       zip64([](Archive& a) { a.prefix = std::string((1 << 20) - 2, 'P'); }), ok},
+      {"ZIP64 end record at the second block's first place",
+       zip64([](Archive& a) { a.prefix = std::string((1 << 20) - 3, 'P'); }), ok},
+      {"ZIP64 end record two blocks on",
+       zip64([](Archive& a) { a.prefix = std::string((1 << 20) + 5000, 'P'); }), ok},
       // The locator must name the end record's disk (0 where that is escaped), whatever
       // else the end record escapes.
       {"locator names another disk", zip64([](Archive& a) { a.locator_disk = 1; }),

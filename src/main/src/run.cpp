@@ -25,8 +25,7 @@ namespace {
 
 constexpr std::string_view license_entry = "license.toml";
 
-// Off only in builds for the sanitizers and valgrind, whose runtimes open files of their
-// own.
+// Off only in builds for the sanitizers, whose runtimes open files of their own.
 constexpr bool confine_after_open = LS_CONFINE;
 
 // Registers English, then Russian only if English succeeded; a failure is a notice only.

@@ -286,13 +286,14 @@ def unpack_seeds():
 
     # Packages of 64 KiB and more, for the run with long inputs.
     large = large_record(4500)
+    # Named apart from the short packages, beside which that run copies them.
     large_seeds = {
-        "deflate-whole": hand_made_zip(b"license.toml", 8, large, deflate_of(large)),
-        "deflate-whole-understated": hand_made_zip(b"license.toml", 8, large, deflate_of(large),
-                                                   declared=100),
-        "zstd-understated": hand_made_zip(b"license.toml", 93, large, zstd_of(large, 3),
-                                          declared=100),
-        "bzip2": hand_made_zip(b"license.toml", 12, large, bzip2_of(large)),
+        "large-deflate-whole": hand_made_zip(b"license.toml", 8, large, deflate_of(large)),
+        "large-deflate-whole-understated": hand_made_zip(b"license.toml", 8, large,
+                                                         deflate_of(large), declared=100),
+        "large-zstd-understated": hand_made_zip(b"license.toml", 93, large, zstd_of(large, 3),
+                                                declared=100),
+        "large-bzip2": hand_made_zip(b"license.toml", 12, large, bzip2_of(large)),
     }
     for name, data in large_seeds.items():
         assert len(data) >= 64 * 1024, name

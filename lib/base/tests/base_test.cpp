@@ -14,6 +14,7 @@
 #include "base/io_error.h"
 #include "base/large_memory.h"
 #include "base/os_error.h"
+#include "base/random_key.h"
 #include "base/result.h"
 #include "base/text_sink.h"
 #include "base/unicode_properties.h"
@@ -302,6 +303,15 @@ TEST(LargeBuffer, FailsAsOutOfMemoryAndStaysAsItWas) {
   ASSERT_FALSE(grown);
   EXPECT_EQ(grown.error(), base::OsError(ENOMEM));
   EXPECT_EQ(buffer->view(), "kept");
+}
+
+// A predictable key would let keys be crafted to collide in a hash table ahead of a run.
+TEST(RandomKey, EachDrawIsFreshTheProcessKeepsOne) {
+  const std::uint64_t first = base::draw_random_key();
+  const std::uint64_t second = base::draw_random_key();
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, 0U);
+  EXPECT_EQ(base::process_random_key(), base::process_random_key());
 }
 
 TEST(WriteParts, WritesTextsAndRenderablesUntilTheFirstFailure) {

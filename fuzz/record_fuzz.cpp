@@ -146,13 +146,13 @@ void check_summary(const license::LicenseData& data) {
                                     data.user_name(),    data.user_code(),    data.product_name(),
                                     data.product_code(), data.bargain_code(), data.edition(),
                                     data.license_type(), data.product_type()};
-  std::size_t lines = 15 + data.metric_list().size();
+  std::size_t lines = 15 + data.metrics().size();
   if (data.support_start() && data.support_stop()) lines += 2;
   for (const std::string_view text : texts) {
     lines += count_line_feeds(text);
     require(summary.find(text) != std::string::npos, "a text value is missing from the summary");
   }
-  for (const names::NamedValue metric : data.metric_list()) {
+  for (const license::LicenseMetric metric : data.metrics()) {
     lines += count_line_feeds(metric.name);
     require(summary.find(std::string("\t") + std::string(metric.name) + ": ") != std::string::npos,
             "a metric is missing from the summary");

@@ -48,4 +48,8 @@ if(LS_STATIC)
             -DEPOCH=${LS_SOURCE_DATE_EPOCH} -P ${PROJECT_SOURCE_DIR}/cmake/make_dist.cmake
     VERBATIM)
   add_dependencies(dist license-summary ls_docs)
+else()
+  add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -E echo "dist packs the static binary: configure with -DLS_STATIC=ON"
+    COMMAND ${CMAKE_COMMAND} -E false VERBATIM)
 endif()

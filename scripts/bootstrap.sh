@@ -6,7 +6,7 @@
 #
 #   build          what building the tool needs (make run)
 #   test           build, plus what the tests, benchmarks, fuzzing and lint need (make test)
-#   package        build, plus the package's Build-Depends (make package)
+#   package        dpkg-buildpackage, debhelper and the package's Build-Depends (make package)
 #   package-check  package, plus lintian (make lint-package)
 set -eu
 cd "$(dirname "$0")/.."
@@ -65,12 +65,12 @@ lintian cmd:lintian lintian
 if [ $# -eq 0 ]; then
   set -- test
 fi
-needs=$build_set
+needs=""
 build_deps=no
 for set_name in "$@"; do
   case $set_name in
-    build) ;;
-    test) needs="$needs$test_set" ;;
+    build) needs="$needs$build_set" ;;
+    test) needs="$needs$build_set$test_set" ;;
     package) needs="$needs$package_set" build_deps=yes ;;
     package-check) needs="$needs$package_set$package_check_set" build_deps=yes ;;
     *)

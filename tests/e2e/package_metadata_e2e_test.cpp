@@ -100,6 +100,9 @@ TEST(PackageMetadata, TheNoteNamesThePackageAndItsVersion) {
   EXPECT_EQ(json.at("name"), "license-summary");
   EXPECT_EQ(json.at("version"), LS_VERSION);
   EXPECT_EQ(json.at("architecture"), LS_ARCHITECTURE);
+  // The distribution's keys are there only where the build names one (a Debian package).
+  EXPECT_EQ(json.value("os", ""), LS_PACKAGE_OS);
+  EXPECT_EQ(json.value("osVersion", ""), LS_PACKAGE_OS_VERSION);
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ int report(const package::RunError& error) {
 int run(int argc, const char* const* argv) {
   // A closed pipe on standard output, or output past the file-size limit, comes back from
   // the write as an error value (EPIPE, EFBIG) instead of a signal in the middle of it: a
-  // closed pipe then ends the run quietly by SIGPIPE, anything else is reported.
-  std::signal(SIGPIPE, SIG_IGN);
+  // closed pipe then ends the run quietly by SIGPIPE (unless the caller ignores it),
+  // anything else is reported.
+  hold_back_pipe_signal();
   std::signal(SIGXFSZ, SIG_IGN);
 
   CommandLineArgs args = parse_command_line(argc, argv);

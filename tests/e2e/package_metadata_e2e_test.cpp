@@ -111,6 +111,25 @@ bool in_note_segment(std::string_view elf, std::uint64_t offset, std::uint64_t s
                        : in_note_segment_of_class<Elf64>(elf, offset, size);
 }
 
+// Debian's name of the architecture this test is compiled for, where it is one of these.
+constexpr std::optional<std::string_view> target_architecture() {
+#if defined(__x86_64__) && defined(__LP64__)
+  return "amd64";
+#elif defined(__i386__)
+  return "i386";
+#elif defined(__aarch64__) && defined(__LP64__)
+  return "arm64";
+#elif defined(__s390x__)
+  return "s390x";
+#elif defined(__powerpc64__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return "ppc64el";
+#elif defined(__riscv) && __riscv_xlen == 64
+  return "riscv64";
+#else
+  return std::nullopt;
+#endif
+}
+
 // A copied binary can be told by its version without running it: `strings` and `grep -a`
 // find the plain text.
 TEST(PackageMetadata, TheBinaryHoldsItsNameAndVersionAsText) {
@@ -148,6 +167,10 @@ TEST(PackageMetadata, TheNoteNamesThePackageAndItsVersion) {
   EXPECT_EQ(json.at("name"), "license-summary");
   EXPECT_EQ(json.at("version"), LS_VERSION);
   EXPECT_EQ(json.at("architecture"), LS_ARCHITECTURE);
+  // The architecture built for, not the one that built it.
+  if (constexpr auto target = target_architecture()) {
+    EXPECT_EQ(json.at("architecture"), *target);
+  }
 }
 
 }  // namespace

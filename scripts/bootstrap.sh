@@ -5,6 +5,7 @@
 #   build    what building the tool needs (make run)
 #   test     build, plus what the tests, benchmarks, fuzzing and lint need (make test)
 #   package  build, plus what making the Debian package needs (make package)
+#   cross    build, plus the cross compilers and qemu-user (make cross-test)
 set -eu
 
 # lld lays out the functions of a short run together in the static binary (see README).
@@ -48,6 +49,15 @@ file
 lintian
 "
 
+# Debian's cross compilers for the architectures that make cross-test covers; the target's
+# own libraries are unpacked by scripts/cross_test.sh, never installed.
+cross_set="
+g++-aarch64-linux-gnu
+g++-s390x-linux-gnu
+g++-i686-linux-gnu
+qemu-user
+"
+
 if [ $# -eq 0 ]; then
   set -- test
 fi
@@ -57,8 +67,9 @@ for set_name in "$@"; do
     build) ;;
     test) packages="$packages $test_set" ;;
     package) packages="$packages $package_set" ;;
+    cross) packages="$packages $cross_set" ;;
     *)
-      echo "bootstrap: unknown set '$set_name' (build, test or package)" >&2
+      echo "bootstrap: unknown set '$set_name' (build, test, package or cross)" >&2
       exit 2
       ;;
   esac

@@ -67,6 +67,8 @@ fi
 
 # The target's headers after the compiler's own; its libraries and CMake packages are
 # found in the sysroot (and in the cross compiler's directory), programs on the host.
+# The test programs link statically, as the tool does: qemu-user 7.2 hangs the child of a
+# fork in a dynamically linked i386 program, and nothing then needs the target's loader.
 cat >"$build/toolchain.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${triple%%-*})
@@ -80,7 +82,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_C_FLAGS_INIT "-idirafter $sysroot/usr/include/$multiarch -idirafter $sysroot/usr/include")
 set(CMAKE_CXX_FLAGS_INIT "-idirafter $sysroot/usr/include/$multiarch -idirafter $sysroot/usr/include")
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/$qemu -L /usr/$triple)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/$qemu)
 EOF
 
 cmake -S "$source_dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmake" \
@@ -98,9 +101,8 @@ magic="\\x7fELF$elf_class$elf_data\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\
 mask="\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\x00\\xff\\xff\\xff\\xff\\xff\\xff\\xff\\xff$type_mask\\xff\\xff"
 rule=":license-summary-$arch:M::$magic:$mask:/usr/bin/$qemu:PF"
 
-# QEMU_LD_PREFIX serves the dynamically linked test programs that a test starts.
 unshare --user --map-root-user --mount sh -eu -c '
   mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
   printf "%s" "$1" >/proc/sys/fs/binfmt_misc/register
-  QEMU_LD_PREFIX=/usr/$2 ctest --test-dir "$3" --output-on-failure -j "$4"
-' cross_test "$rule" "$triple" "$build" "$jobs"
+  ctest --test-dir "$2" --output-on-failure -j "$3"
+' cross_test "$rule" "$build" "$jobs"

@@ -274,8 +274,12 @@ TEST(LargeBuffer, FailsAsOutOfMemoryAndStaysAsItWas) {
   const std::size_t mapped = 2 * base::huge_page_bytes;
   const std::size_t sizes[] = {SIZE_MAX / 2, SIZE_MAX - (std::size_t{1} << 20),
                                SIZE_MAX - base::huge_page_bytes, SIZE_MAX};
+  // Only the limit refuses half of a 32-bit address space, and an emulator such as
+  // qemu-user does not enforce it; the other sizes are refused everywhere.
+  const bool limited = test_support::memory_limit_holds();
   for (const std::size_t start : {std::size_t{0}, mapped}) {
     for (const std::size_t size : sizes) {
+      if (size == SIZE_MAX / 2 && !limited) continue;
       SCOPED_TRACE(testing::Message() << "from " << start << " to " << size);
       const std::string outcome =
           test_support::run_with_memory_limit(std::size_t{64} << 20, [start, size] {

@@ -91,7 +91,8 @@ cmake -S "$source_dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$build/toolchain.cmak
 cmake --build "$build" -j "$jobs"
 
 # binfmt_misc: the magic is the ELF identification (class, byte order, version 1) and
-# e_type EXEC or DYN, masked to ignore the OS ABI byte, then e_machine.
+# e_type EXEC or DYN, masked to ignore the OS ABI byte, then e_machine. Flag P keeps the
+# program's own argv[0] (the command-line tests look at it), F opens qemu once, here.
 if [ "$elf_data" = '\x01' ]; then
   elf_type='\x02\x00' type_mask='\xfe\xff'
 else

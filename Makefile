@@ -18,7 +18,7 @@ CMAKE_FLAGS ?=
 
 .PHONY: all bootstrap bootstrap-build bootstrap-package build run test test-sanitize bench fuzz \
   fuzz-build format lint lint-format lint-tidy package lint-package test-package dist test-dist \
-  startup-order
+  startup-order cross-test
 
 all: build
 
@@ -59,6 +59,12 @@ test-sanitize: bootstrap
 	  -DLS_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# The tests of a cross build for ARCH (arm64, s390x or i386) under qemu-user; see
+# scripts/cross_test.sh. Not part of `make test`: a run takes long under the emulator.
+cross-test:
+	./scripts/bootstrap.sh cross
+	JOBS=$(JOBS) ./scripts/cross_test.sh $(ARCH) build-cross-$(ARCH)
 
 bench: bootstrap
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF \

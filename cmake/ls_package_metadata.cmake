@@ -6,12 +6,20 @@ set(LS_PACKAGE_TYPE "file" CACHE STRING
     "How the binary is shipped, named in its package note: deb in `make package`, file for \
 the single binary of any other build")
 
-# Debian's name of the architecture, as in the package's file name; the processor's name
-# where dpkg is missing.
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE LS_ARCHITECTURE
-                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE dpkg_result ERROR_QUIET)
-if(NOT dpkg_result EQUAL 0 OR LS_ARCHITECTURE STREQUAL "")
-  set(LS_ARCHITECTURE "${CMAKE_SYSTEM_PROCESSOR}")
+# Debian's name of the architecture the binary is built for, not of the machine building
+# it: DEB_HOST_ARCH where a Debian build sets it, else what dpkg-architecture calls the
+# compiler's target, else the target processor's name.
+if(NOT "$ENV{DEB_HOST_ARCH}" STREQUAL "")
+  set(LS_ARCHITECTURE "$ENV{DEB_HOST_ARCH}")
+else()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE target_type
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  execute_process(COMMAND dpkg-architecture -t "${target_type}" -q DEB_HOST_ARCH
+                  OUTPUT_VARIABLE LS_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE dpkg_result ERROR_QUIET)
+  if(NOT dpkg_result EQUAL 0 OR LS_ARCHITECTURE STREQUAL "")
+    set(LS_ARCHITECTURE "${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
 endif()
 
 # A Debian package is built for the distribution it is built on: the note names it by the

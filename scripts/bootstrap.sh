@@ -8,6 +8,7 @@
 #   test           build, plus what the tests, benchmarks, fuzzing and lint need (make test)
 #   package        dpkg-buildpackage, debhelper and the package's Build-Depends (make package)
 #   package-check  package, plus lintian (make lint-package)
+#   cross          build, plus the cross compilers and qemu-user (make cross-test)
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -62,6 +63,15 @@ package_check_set="
 lintian cmd:lintian lintian
 "
 
+# Debian's cross compilers for the architectures that make cross-test covers; the target's
+# own libraries are unpacked by scripts/cross_test.sh, never installed.
+cross_set="
+g++-aarch64-linux-gnu cmd:aarch64-linux-gnu-g++ Debian's cross compiler for arm64
+g++-s390x-linux-gnu cmd:s390x-linux-gnu-g++ Debian's cross compiler for s390x
+g++-i686-linux-gnu cmd:i686-linux-gnu-g++ Debian's cross compiler for i386
+qemu-user cmd:qemu-s390x qemu-user
+"
+
 if [ $# -eq 0 ]; then
   set -- test
 fi
@@ -73,8 +83,9 @@ for set_name in "$@"; do
     test) needs="$needs$build_set$test_set" ;;
     package) needs="$needs$package_set" build_deps=yes ;;
     package-check) needs="$needs$package_set$package_check_set" build_deps=yes ;;
+    cross) needs="$needs$build_set$cross_set" ;;
     *)
-      echo "bootstrap: unknown set '$set_name' (build, test, package or package-check)" >&2
+      echo "bootstrap: unknown set '$set_name' (build, test, package, package-check or cross)" >&2
       exit 2
       ;;
   esac

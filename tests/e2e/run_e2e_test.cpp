@@ -13,6 +13,7 @@
 
 #include "package_file.h"
 #include "process.h"
+#include "test_support/limited_child.h"
 
 namespace {
 
@@ -313,6 +314,9 @@ TEST(RunProcess, RunningOutOfMemoryInTheRecordIsReportedAsSuch) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's runtime does not start under such a limit";
 #endif
+  if (!test_support::memory_limit_holds()) {
+    GTEST_SKIP() << "the address-space limit is not enforced here (as under qemu-user)";
+  }
   std::string metrics;
   for (int i = 0; i < 300'000; ++i) metrics += "m" + std::to_string(i) + " = 1\n";
   const e2e::PackageFile package(e2e::record_with_metrics(metrics));

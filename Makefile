@@ -17,7 +17,8 @@ RUN_CLANG_TIDY ?= run-clang-tidy-14
 CMAKE_FLAGS ?=
 
 .PHONY: all bootstrap bootstrap-build bootstrap-package build run test test-sanitize bench fuzz \
-  fuzz-build format lint lint-format lint-tidy package startup-order
+  fuzz-build format lint lint-format lint-tidy package lint-package test-package dist test-dist \
+  startup-order cross-test
 
 all: build
 
@@ -47,6 +48,8 @@ run: bootstrap-build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(MAKE) test-dist
+	$(MAKE) test-package
 	$(MAKE) test-sanitize
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_SEED=1
 	$(MAKE) lint
@@ -56,6 +59,12 @@ test-sanitize: bootstrap
 	  -DLS_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# The tests of a cross build for ARCH (arm64, s390x or i386) under qemu-user; see
+# scripts/cross_test.sh. Not part of `make test`: a run takes long under the emulator.
+cross-test:
+	./scripts/bootstrap.sh cross
+	JOBS=$(JOBS) ./scripts/cross_test.sh $(ARCH) build-cross-$(ARCH)
 
 bench: bootstrap
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF \
@@ -92,8 +101,7 @@ LINT_SOURCES = ^$(CURDIR)/(lib|license|package|i18n|resources|src|bench|tests)/
 lint: lint-format lint-tidy
 
 lint-format:
-	git grep -z -L -e '// clang-format off' -- '*.h' '*.cpp' | \
-	  xargs -0 -r $(CLANG_FORMAT) --dry-run --Werror
+	CLANG_FORMAT=$(CLANG_FORMAT) sh scripts/lint_format.sh
 
 lint-tidy: bootstrap
 	cmake -S . -B $(LINT_DIR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DLS_BUILD_BENCH=ON $(CMAKE_FLAGS)
@@ -104,21 +112,35 @@ lint-tidy: bootstrap
 	  python3 -c 'import json, re, sys; \
 	    [print(e["file"], end="\0") for e in json.load(open(sys.argv[1])) \
 	     if re.match(sys.argv[2], e["file"])]' \
-	    $(LINT_DIR)/compile_commands.json '$(LINT_SOURCES)' | \
+	    $(LINT_DIR)/compile_commands.json '$(LINT_SOURCES)' > $(LINT_DIR)/tidy-sources && \
 	  xargs -0 -r -n 1 -P $(JOBS) $(CLANG_TIDY) -p $(LINT_DIR) --quiet \
-	    -header-filter='$(LINT_SOURCES)'; \
+	    -header-filter='$(LINT_SOURCES)' < $(LINT_DIR)/tidy-sources; \
 	fi
 
-# The Debian package comes from a build of its own: linked dynamically, so that security
-# updates of the C library and the compression libraries reach it, position-independent
-# and hardened with Debian's flags (stack protector, _FORTIFY_SOURCE, full RELRO).
-DEB_BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# The Debian package: dpkg-buildpackage builds the source and binary packages from a copy
+# of the tree in $(DEB_DIR)/license-summary-VERSION/ (debian/rules: linked dynamically,
+# hardened with dpkg-buildflags, the tests run unless DEB_BUILD_OPTIONS=nocheck). The .deb,
+# the -dbgsym package, the source package, the .buildinfo and the .changes land in
+# $(DEB_DIR)/.
 package: bootstrap-package
-	cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DLS_BUILD_TESTS=OFF -DLS_STATIC=OFF \
-	  -DLS_PACKAGE_TYPE=deb \
-	  -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
-	  -DCMAKE_C_FLAGS="$$($(DEB_BUILDFLAGS) CPPFLAGS) $$($(DEB_BUILDFLAGS) CFLAGS)" \
-	  -DCMAKE_CXX_FLAGS="$$($(DEB_BUILDFLAGS) CPPFLAGS) $$($(DEB_BUILDFLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_BUILDFLAGS) LDFLAGS)" $(CMAKE_FLAGS)
-	cmake --build $(DEB_DIR) -j $(JOBS)
-	cd $(DEB_DIR) && cpack -G DEB
+	sh scripts/build_package.sh $(DEB_DIR) -j$(JOBS)
+
+# lintian on the whole upload (source and binary), any tag but an overridden one fails.
+lint-package: package
+	./scripts/bootstrap.sh package-check
+	lintian -I --pedantic --fail-on error,warning,info,pedantic $(DEB_DIR)/*.changes
+
+# Two package builds without the tests from copies in differently named folders, compared
+# byte for byte, the binary run from the unpacked .deb, the autopkgtest and lintian.
+test-package: bootstrap
+	sh tests/packaging/package_test.sh $(DEB_DIR)-test -j$(JOBS) || [ $$? -eq 77 ]
+
+# A relocatable tarball of the static binary with its manual page, completion, copyright
+# and changelog: $(BUILD_DIR)/license-summary-VERSION-ARCH.tar.gz.
+dist: bootstrap-build
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DLS_WERROR=ON $(RUN_TESTS_FLAG) \
+	  $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target dist
+
+test-dist: dist
+	sh tests/packaging/dist_test.sh $(BUILD_DIR)

@@ -7,7 +7,9 @@ this script leaves alone. Needs the zstd command for the method-93 package.
 """
 import io
 import pathlib
+import random
 import runpy
+import string
 import struct
 import subprocess
 import warnings
@@ -192,14 +194,16 @@ def zip_with(entries, method=zipfile.ZIP_DEFLATED, comment=b"", force_zip64=Fals
     return buffer.getvalue()
 
 
-def hand_made_zip(name, method, data, compressed, flags=0, extra=b""):
-    """One entry written record by record (APPNOTE 4.3), for what zipfile cannot write."""
+def hand_made_zip(name, method, data, compressed, flags=0, extra=b"", declared=None):
+    """One entry written record by record (APPNOTE 4.3), for what zipfile cannot write;
+    `declared` overrides the uncompressed size written."""
     crc = zlib.crc32(data) & 0xFFFFFFFF
+    size = len(data) if declared is None else declared
     date = (2024 - 1980) << 9 | 2 << 5 | 1
     local = struct.pack("<4sHHHHHIIIHH", b"PK\x03\x04", 63, flags, method, 0, date, crc,
-                        len(compressed), len(data), len(name), len(extra))
+                        len(compressed), size, len(name), len(extra))
     central = struct.pack("<4sHHHHHHIIIHHHHHII", b"PK\x01\x02", 63, 63, flags, method, 0, date,
-                          crc, len(compressed), len(data), len(name), len(extra), 0, 0, 0, 0, 0)
+                          crc, len(compressed), size, len(name), len(extra), 0, 0, 0, 0, 0)
     local_all = local + name + extra + compressed
     central_all = central + name + extra
     end = struct.pack("<4sHHHHIIH", b"PK\x05\x06", 0, 0, 1, 1, len(central_all), len(local_all), 0)
@@ -211,6 +215,34 @@ def patch_central(data, offset, fmt, value):
     position = data.index(b"PK\x01\x02")
     struct.pack_into(fmt, data, position + offset, value)
     return bytes(data)
+
+
+def zstd_of(data, level=19):
+    return subprocess.run(["zstd", "-q", "-%d" % level, "-c", "--no-check"], input=data,
+                          capture_output=True, check=True).stdout
+
+
+def skippable_frame(payload):
+    return struct.pack("<II", 0x184D2A50, len(payload)) + payload
+
+
+def deflate_of(data):
+    compressor = zlib.compressobj(6, zlib.DEFLATED, -zlib.MAX_WBITS)
+    return compressor.compress(data) + compressor.flush()
+
+
+def bzip2_of(data):
+    return subprocess.run(["bzip2", "-9", "-c"], input=data, capture_output=True,
+                          check=True).stdout
+
+
+def large_record(metrics):
+    """A valid record with `metrics` metrics of random names: its streams are larger than
+    64 KiB compressed, where DEFLATE is decoded in one call."""
+    rng = random.Random(20240201)
+    lines = "".join("%s = %d\n" % ("".join(rng.choice(string.ascii_lowercase) for _ in range(20)),
+                                   rng.randrange(1, 100000)) for _ in range(metrics))
+    return (MINIMAL.replace("metrics = {}\n", "") + "[metrics]\n" + lines).encode()
 
 
 def unpack_seeds():
@@ -231,9 +263,7 @@ def unpack_seeds():
         "not-utf8": zip_with([("license.toml", b'user_name = "caf\xe9"\n')], zipfile.ZIP_STORED),
         "bad-record": zip_with([("license.toml", b"user_name = 5\n")], zipfile.ZIP_STORED),
     }
-    zstd = subprocess.run(["zstd", "-q", "-19", "-c", "--no-check"], input=record,
-                          capture_output=True, check=True).stdout
-    seeds["zstd"] = hand_made_zip(b"license.toml", 93, record, zstd)
+    seeds["zstd"] = hand_made_zip(b"license.toml", 93, record, zstd_of(record))
     seeds["unsupported-method"] = hand_made_zip(b"license.toml", 14, record, record)
     seeds["encrypted"] = patch_central(seeds["stored"], 8, "<H", 1)
     seeds["bad-crc"] = patch_central(seeds["stored"], 16, "<I", 0x12345678)
@@ -243,8 +273,55 @@ def unpack_seeds():
     # ZIP64 records that zipfile does not write, as the end-to-end fixtures hold them.
     for name in ("zip64-short-aes", "zip64-locator-disk"):
         seeds[name] = (HERE.parent / "tests" / "e2e" / "fixtures" / (name + ".zip")).read_bytes()
+    # Zstandard beyond one frame of the declared size: the buffer decoded into again as it
+    # grows, and frames after frames, a skippable one among them.
+    seeds["zstd-understated"] = hand_made_zip(b"license.toml", 93, full, zstd_of(full),
+                                              declared=10)
+    half = len(full) // 2
+    seeds["zstd-frames"] = hand_made_zip(
+        b"license.toml", 93, full,
+        zstd_of(full[:half]) + skippable_frame(b"skipped") + zstd_of(full[half:], 3))
     for name, data in seeds.items():
         write(CORPUS / "unpack" / name, data)
+
+    # Packages of 64 KiB and more, for the run with long inputs.
+    large = large_record(4500)
+    # Named apart from the short packages, beside which that run copies them.
+    large_seeds = {
+        "large-deflate-whole": hand_made_zip(b"license.toml", 8, large, deflate_of(large)),
+        "large-deflate-whole-understated": hand_made_zip(b"license.toml", 8, large,
+                                                         deflate_of(large), declared=100),
+        "large-zstd-understated": hand_made_zip(b"license.toml", 93, large, zstd_of(large, 3),
+                                                declared=100),
+        "large-bzip2": hand_made_zip(b"license.toml", 12, large, bzip2_of(large)),
+    }
+    for name, data in large_seeds.items():
+        assert len(data) >= 64 * 1024, name
+        write(CORPUS / "unpack-large" / name, data)
+
+
+def decode_seeds():
+    """Entry data for the decoder target: method (0 stored, 1 DEFLATE, 2 bzip2, 3 Zstandard),
+    how the declared size relates to the decoded one (0 equal, 1 half, 2 none, 3 more), then
+    the data itself."""
+    text = RECORD.encode()
+    large = large_record(4500)
+    half = len(text) // 2
+    seeds = {
+        "stored": (0, 0, text),
+        "deflate": (1, 0, deflate_of(text)),
+        "bzip2": (2, 0, bzip2_of(text)),
+        "zstd": (3, 0, zstd_of(text)),
+        "zstd-understated": (3, 1, zstd_of(text)),
+        "zstd-frames": (3, 0, zstd_of(text[:half]) + skippable_frame(b"skipped") +
+                        zstd_of(text[half:], 3)),
+        "deflate-large": (1, 0, deflate_of(large)),
+        "deflate-large-undeclared": (1, 2, deflate_of(large)),
+        "zstd-large-understated": (3, 1, zstd_of(large, 3)),
+        "bzip2-large": (2, 3, bzip2_of(large)),
+    }
+    for name, (method, size_mode, data) in seeds.items():
+        write(CORPUS / "decode" / name, bytes([method, size_mode]) + data)
 
 
 def main():
@@ -268,6 +345,7 @@ def main():
         write(CORPUS / "cli" / name, "\0".join(args))
     write(CORPUS / "cli" / "not-utf8", b"tool\0-p\0caf\xe9")
     unpack_seeds()
+    decode_seeds()
 
 
 if __name__ == "__main__":

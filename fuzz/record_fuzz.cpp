@@ -1,5 +1,8 @@
 // Fuzzes read_license_record and the rendering of its errors: a record obeys the field
-// rules and becomes a LicenseData; an error points inside the text and renders whole.
+// rules and becomes a LicenseData, whose summary holds its texts line for line; an error
+// points inside the text and renders whole.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -10,13 +13,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/unique_fd.h"
 #include "base/utf8.h"
 #include "fuzz_support.h"
+#include "i18n/localization.h"
 #include "license/license_data.h"
 #include "license/license_date.h"
 #include "license/record.h"
 #include "license/toml_read_error.h"
+#include "line_writer.h"
 #include "names/named_values.h"
+#include "resources/builtin.h"
+#include "summary.h"
+#include "test_support/memory_file.h"
 #include "toml/parse.h"
 #include "uuid/random_source.h"
 #include "uuid/uuid.h"
@@ -109,6 +118,50 @@ void check_record(const license::LicenseDataSerialized& record, const toml::Tabl
   require(record.lid == want, "lid is neither the given id nor a fresh one");
 }
 
+std::size_t count_line_feeds(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The summary as the tool prints it: 15 lines, two more with both support dates, one per
+// metric, and one more for each line feed in a text value; each text is in it whole.
+void check_summary(const license::LicenseData& data) {
+  static const bool registered = i18n::register_resource("en", resources::english).has_value();
+  require(registered, "the built-in English resource did not register");
+  base::UniqueFd file = test_support::memory_file("");
+  {
+    cli::LineWriter out(file.get());
+    cli::print_license_summary(data, out);
+    require(out.flush().has_value(), "the summary could not be written to memory");
+  }
+  std::string summary;
+  std::array<char, 4096> chunk;
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(file.get(), chunk.data(), chunk.size(), at);
+    require(got >= 0, "the summary could not be read back");
+    if (got == 0) break;
+    summary.append(chunk.data(), static_cast<std::size_t>(got));
+    at += got;
+  }
+  const std::string_view texts[] = {data.lid(),          data.hid(),          data.system_uuid(),
+                                    data.user_name(),    data.user_code(),    data.product_name(),
+                                    data.product_code(), data.bargain_code(), data.edition(),
+                                    data.license_type(), data.product_type()};
+  std::size_t lines = 15 + data.metrics().size();
+  if (data.support_start() && data.support_stop()) lines += 2;
+  for (const std::string_view text : texts) {
+    lines += count_line_feeds(text);
+    require(summary.find(text) != std::string::npos, "a text value is missing from the summary");
+  }
+  for (const license::LicenseMetric metric : data.metrics()) {
+    lines += count_line_feeds(metric.name);
+    require(summary.find(std::string("\t") + std::string(metric.name) + ": ") != std::string::npos,
+            "a metric is missing from the summary");
+  }
+  require(summary.ends_with('\n') && count_line_feeds(summary) == lines,
+          "the summary does not have a line per field");
+  require(base::is_valid_utf8(summary), "the summary is not UTF-8");
+}
+
 void check_license(license::LicenseDataSerialized record) {
   const license::LicenseDataSerialized kept = record;
   const license::LicenseData data = license::license_data_from_record(std::move(record));
@@ -143,6 +196,7 @@ void check_license(license::LicenseDataSerialized record) {
   std::sort(want.begin(), want.end());
   std::sort(got.begin(), got.end());
   require(got == want, "metrics changed in the model");
+  check_summary(data);
 }
 
 void check_error(const TomlReadError& error, std::string_view text,

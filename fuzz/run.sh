@@ -11,14 +11,33 @@ here=$(cd "$(dirname "$0")" && pwd)
 build_dir=$(cd "${1:?usage: run.sh BUILD_DIR SECONDS [TARGET...]}" && pwd)
 seconds=${2:?usage: run.sh BUILD_DIR SECONDS [TARGET...]}
 shift 2
-targets=${*:-toml record unpack fluent locale cli}
+targets=${*:-toml record unpack unpack-large decode fluent locale cli}
 
 # Longest input per target: enough for a record or a small package, short for tags and argv.
+# unpack-large runs the unpack target again on packages of up to 256 KiB, and the decoder
+# target takes as much: DEFLATE is decoded in one call only from 64 KiB of input.
 max_len() {
   case $1 in
     unpack) echo 8192 ;;
+    unpack-large | decode) echo 262144 ;;
     locale | cli) echo 512 ;;
     *) echo 4096 ;;
+  esac
+}
+
+# The fuzz binary of a run: unpack-large is the unpack target with long inputs.
+binary_of() {
+  case $1 in
+    unpack-large) echo unpack ;;
+    *) echo "$1" ;;
+  esac
+}
+
+# Seed folders of a run: the long-input run starts from the short packages too.
+seed_dirs() {
+  case $1 in
+    unpack-large) echo "unpack unpack-large" ;;
+    *) echo "$1" ;;
   esac
 }
 
@@ -26,24 +45,30 @@ max_len() {
 dictionaries() {
   case $1 in
     record) echo "toml record" ;;
+    unpack-large) echo "unpack" ;;
     *) echo "$1" ;;
   esac
 }
 
 failed=""
 for target in $targets; do
-  binary="$build_dir/fuzz/${target}_fuzz"
-  seeds="$here/corpus/$target"
-  if [ ! -x "$binary" ] || [ ! -d "$seeds" ]; then
-    echo "fuzz: no target or seed corpus for '$target'" >&2
+  binary="$build_dir/fuzz/$(binary_of "$target")_fuzz"
+  if [ ! -x "$binary" ]; then
+    echo "fuzz: no target for '$target'" >&2
     exit 2
   fi
+  for seeds in $(seed_dirs "$target"); do
+    if [ ! -d "$here/corpus/$seeds" ]; then
+      echo "fuzz: no seed corpus $seeds for '$target'" >&2
+      exit 2
+    fi
+  done
   work="$build_dir/fuzz-corpus/$target"
   artifacts="$build_dir/fuzz-artifacts/$target"
   log="$build_dir/fuzz-logs/$target.log"
   if [ -n "${FUZZ_SEED:-}" ]; then rm -rf "$work"; fi
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
-  cp "$seeds"/* "$work"/
+  for seeds in $(seed_dirs "$target"); do cp "$here/corpus/$seeds"/* "$work"/; done
   dict="$build_dir/fuzz-logs/$target.dict"
   : > "$dict"
   for d in $(dictionaries "$target"); do

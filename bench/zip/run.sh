@@ -33,3 +33,12 @@ pair "10 MB entry, deflate" "$large/large-deflate.zip" "$large/large-deflate.zip
 pair "10 MB entry, bzip2" "$large/large-bzip2.zip" "$large/large-bzip2.zip"
 pair "10 MB entry, zstd (unzip: the deflate archive)" "$large/large-zstd.zip" \
   "$large/large-deflate.zip"
+
+# The ZIP64 end record behind 3 GiB of prepended data (a sparse file): the reader searches
+# forwards through the whole prefix.
+stub="$build_dir/zip-large/zip64-behind-3gib.zip"
+if [ ! -f "$stub" ]; then
+  python3 "$here/make_zip64_stub.py" "$stub" "$here/../../examples/license.toml" 3
+fi
+echo "-- ZIP64 end record behind 3 GiB of prepended data"
+python3 "$compare" --runs 5 "zip_read_entry=$reader $stub license.toml"

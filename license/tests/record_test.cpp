@@ -452,6 +452,9 @@ TEST(ReadLicenseRecord, RunningOutOfMemoryIsAnErrorOfItsOwn) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's operator new aborts instead of throwing";
 #endif
+  if (!test_support::memory_limit_holds()) {
+    GTEST_SKIP() << "the address-space limit is not enforced here (as under qemu-user)";
+  }
   struct Case {
     const char* name;
     std::string text;

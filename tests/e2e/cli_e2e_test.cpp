@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "process.h"
@@ -190,6 +191,10 @@ TEST(FailedOutputProcess, IsReportedOnStandardError) {
 
 // The environment is read as getenv reads it: of a name defined twice, the first value.
 TEST(LocaleProcess, AVariableDefinedTwiceKeepsItsFirstValue) {
+  if (!std::string_view(LS_EMULATOR).empty()) {
+    GTEST_SKIP() << "the tool runs under " LS_EMULATOR
+                    ", which hands it only the last of two equal variables";
+  }
   const struct {
     std::vector<std::string> env;
     std::string first_line;

@@ -13,6 +13,7 @@
 
 #include "package_file.h"
 #include "process.h"
+#include "test_support/limited_child.h"
 
 namespace {
 
@@ -237,45 +238,71 @@ TEST(RunProcess, ALongListReadsAsAShortOneDoes) {
 }
 
 // A reader that stops early (`| head -1`) ends the run by SIGPIPE with nothing on standard
-// error, as it ends the standard tools; so does one that is gone before the first write.
-// Started with the signal ignored and blocked (a shell's `trap '' PIPE`), the tool still
-// ends by it.
-TEST(ClosedPipeProcess, EndsTheRunBySigpipeWithNothingOnStandardError) {
+// error, as it ends the standard tools; so does one that is gone before the first write,
+// also when the signal comes blocked. A caller that ignores the signal (a shell's
+// `trap '' PIPE`) gets the failed write reported instead, with status 1, as `cat` does.
+TEST(ClosedPipeProcess, EndsTheRunBySigpipeUnlessTheCallerIgnoresIt) {
   std::string metrics;
   for (std::size_t i = 0; i < 300'000; ++i) {
     metrics.append("m_").append(std::to_string(i)).append(" = 1\n");
   }
   const e2e::PackageFile package(e2e::record_with_metrics(metrics));
-  const auto ignore_and_block = [] {
-    std::signal(SIGPIPE, SIG_IGN);
+  const auto block = [] {
     sigset_t pipe_signal;
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     sigprocmask(SIG_BLOCK, &pipe_signal, nullptr);
   };
+  const auto ignore = [] { std::signal(SIGPIPE, SIG_IGN); };
+  const auto ignore_and_block = [&] {
+    ignore();
+    block();
+  };
   const std::vector<std::string> long_summary = {"license-summary", "-p", package.path()};
+  const std::vector<std::string> short_summary = {"license-summary", "-p", fixtures + "/full.zip"};
   const std::vector<std::string> help = {"license-summary", "--help"};
   const std::string first_line = "License ID: 00000000-0000-4000-8000-000000000000\n";
+  const std::string summary_failure =
+      "Unexpected error!: Unable to write the summary to standard output: Broken pipe (os "
+      "error 32)\n";
+  const std::string help_failure =
+      "Unable to write the help text to standard output: Broken pipe (os error 32)\n";
+  constexpr int by_sigpipe = 128 + SIGPIPE;
   const struct {
     const char* name;
     std::vector<std::string> argv;
     std::size_t lines_read;
     std::function<void()> in_child;
     std::string out_begins;
+    std::string err;
+    int status;
   } cases[] = {
-      {"long summary, reader leaves after one line", long_summary, 1, {}, first_line},
-      {"long summary, signal ignored and blocked", long_summary, 1, ignore_and_block, first_line},
-      {"short summary, no reader", {"license-summary", "-p", fixtures + "/full.zip"}, 0, {}, ""},
-      {"help, no reader", help, 0, {}, ""},
-      {"help, no reader, signal ignored and blocked", help, 0, ignore_and_block, ""},
+      {"long summary, reader leaves after one line",
+       long_summary,
+       1,
+       {},
+       first_line,
+       "",
+       by_sigpipe},
+      {"long summary, signal blocked", long_summary, 1, block, first_line, "", by_sigpipe},
+      {"long summary, signal ignored", long_summary, 1, ignore, first_line, summary_failure, 1},
+      {"long summary, signal ignored and blocked", long_summary, 1, ignore_and_block, first_line,
+       summary_failure, 1},
+      {"short summary, no reader", short_summary, 0, {}, "", "", by_sigpipe},
+      {"short summary, no reader, signal ignored", short_summary, 0, ignore, "", summary_failure,
+       1},
+      {"help, no reader", help, 0, {}, "", "", by_sigpipe},
+      {"help, no reader, signal blocked", help, 0, block, "", "", by_sigpipe},
+      {"help, no reader, signal ignored and blocked", help, 0, ignore_and_block, "", help_failure,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const e2e::ProcessResult r =
         e2e::run_process_leaving_output(binary, c.argv, english, c.lines_read, c.in_child);
     EXPECT_EQ(r.out.substr(0, c.out_begins.size()), c.out_begins);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 128 + SIGPIPE);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
   }
 }
 
@@ -287,6 +314,9 @@ TEST(RunProcess, RunningOutOfMemoryInTheRecordIsReportedAsSuch) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's runtime does not start under such a limit";
 #endif
+  if (!test_support::memory_limit_holds()) {
+    GTEST_SKIP() << "the address-space limit is not enforced here (as under qemu-user)";
+  }
   std::string metrics;
   for (int i = 0; i < 300'000; ++i) metrics += "m" + std::to_string(i) + " = 1\n";
   const e2e::PackageFile package(e2e::record_with_metrics(metrics));

@@ -20,7 +20,10 @@ namespace {
 // win by twice; below it the rounding to 2 MiB would waste more than it saves.
 bool is_mapped(std::size_t bytes) { return bytes >= large_block_threshold; }
 
+// Rounded up to whole huge pages; a size too close to SIZE_MAX to round gives SIZE_MAX, a
+// length that map_aligned refuses, rather than wrapping around to a small one.
 std::size_t mapping_length(std::size_t bytes) {
+  if (bytes > SIZE_MAX - (huge_page_bytes - 1)) return SIZE_MAX;
   return (bytes + huge_page_bytes - 1) / huge_page_bytes * huge_page_bytes;
 }
 

@@ -15,6 +15,7 @@
 #include "base/io_error.h"
 #include "base/large_memory.h"
 #include "base/os_error.h"
+#include "base/random_key.h"
 #include "base/result.h"
 #include "base/text_sink.h"
 #include "base/unicode_properties.h"
@@ -328,13 +329,41 @@ TEST(LargeBuffer, KeepsItsBytesInPagesHandedOn) {
   EXPECT_EQ(buffer.view(), written);
 }
 
+// In a child whose address space is capped: a 32-bit process may well be granted half of
+// its address space. Sizes too close to SIZE_MAX to round up to whole pages fail too,
+// whether the buffer is still small or already a mapping.
 TEST(LargeBuffer, FailsAsOutOfMemoryAndStaysAsItWas) {
-  auto buffer = base::LargeBuffer::copy_of("kept");
-  ASSERT_TRUE(buffer);
-  const auto grown = buffer->reserve(SIZE_MAX / 2);
-  ASSERT_FALSE(grown);
-  EXPECT_EQ(grown.error(), base::OsError(ENOMEM));
-  EXPECT_EQ(buffer->view(), "kept");
+  const std::size_t mapped = 2 * base::huge_page_bytes;
+  const std::size_t sizes[] = {SIZE_MAX / 2, SIZE_MAX - (std::size_t{1} << 20),
+                               SIZE_MAX - base::huge_page_bytes, SIZE_MAX};
+  // Only the limit refuses half of a 32-bit address space, and an emulator such as
+  // qemu-user does not enforce it; the other sizes are refused everywhere.
+  const bool limited = test_support::memory_limit_holds();
+  for (const std::size_t start : {std::size_t{0}, mapped}) {
+    for (const std::size_t size : sizes) {
+      if (size == SIZE_MAX / 2 && !limited) continue;
+      SCOPED_TRACE(testing::Message() << "from " << start << " to " << size);
+      const std::string outcome =
+          test_support::run_with_memory_limit(std::size_t{64} << 20, [start, size] {
+            auto buffer = base::LargeBuffer::copy_of("kept");
+            if (!buffer) return std::string("no first buffer");
+            if (start > 0 && !buffer->reserve(start)) return std::string("no mapped buffer");
+            const auto grown = buffer->reserve(size);
+            if (grown) return std::string("granted");
+            return base::to_string(grown.error()) + ", " + std::string(buffer->view());
+          });
+      EXPECT_EQ(outcome, base::to_string(base::OsError(ENOMEM)) + ", kept");
+    }
+  }
+}
+
+// A predictable key would let keys be crafted to collide in a hash table ahead of a run.
+TEST(RandomKey, EachDrawIsFreshTheProcessKeepsOne) {
+  const std::uint64_t first = base::draw_random_key();
+  const std::uint64_t second = base::draw_random_key();
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, 0U);
+  EXPECT_EQ(base::process_random_key(), base::process_random_key());
 }
 
 TEST(WriteParts, WritesTextsAndRenderablesUntilTheFirstFailure) {

@@ -117,4 +117,23 @@ TEST(Swar, BroadcastsAndLoadsInTheMachinesOrder) {
   EXPECT_EQ(std::string(out), "abcdefgh");
 }
 
+// The first byte the most significant, whatever the machine's order; unaligned.
+TEST(Swar, LoadsBigEndianWordsOfKnownBytes) {
+  struct Case {
+    const char* bytes;  // past a byte that is not loaded
+    std::uint64_t word;
+    std::uint32_t half;
+  };
+  const Case cases[] = {
+      {"x\x01\x02\x03\x04\x05\x06\x07\x08", 0x0102030405060708ULL, 0x01020304U},
+      {"xAGENTS_012", 0x4147454E54535F30ULL, 0x4147454EU},
+      {"x\xFF\x00\x00\x00\x00\x00\x00\x01", 0xFF00000000000001ULL, 0xFF000000U},
+      {"x\x80\x7F\xC3\xA9zzzz", 0x807FC3A97A7A7A7AULL, 0x807FC3A9U},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(base::swar::load_big_endian(c.bytes + 1), c.word) << c.bytes + 1;
+    EXPECT_EQ(base::swar::load_big_endian<std::uint32_t>(c.bytes + 1), c.half) << c.bytes + 1;
+  }
+}
+
 }  // namespace

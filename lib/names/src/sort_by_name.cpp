@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/large_memory.h"
+#include "base/swar.h"
 #include "names/named_values.h"
 
 namespace names {
@@ -28,19 +29,18 @@ T* room_for(base::LargeBuffer& block, std::size_t count) {
 
 // The first `size` bytes at `bytes` (fewer than eight) as the high bytes of a big-endian
 // word, zeros after them: loads that stay inside the bytes, and no call.
-std::uint64_t partial_word(const unsigned char* bytes, std::size_t size) {
-  std::uint64_t little = 0;
+std::uint64_t partial_word(const char* bytes, std::size_t size) {
   if (size >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, bytes, 4);
-    std::memcpy(&tail, bytes + size - 4, 4);
-    little = head | std::uint64_t{tail} << (8 * (size - 4));
-  } else if (size > 0) {
-    little = bytes[0] | std::uint64_t{bytes[size / 2]} << (8 * (size / 2)) |
-             std::uint64_t{bytes[size - 1]} << (8 * (size - 1));
+    // Two overlapping halves; the bytes they share are the same in both.
+    const std::uint64_t head = base::swar::load_big_endian<std::uint32_t>(bytes);
+    const std::uint64_t tail = base::swar::load_big_endian<std::uint32_t>(bytes + size - 4);
+    return head << 32 | tail << (8 * (8 - size));
   }
-  return __builtin_bswap64(little);
+  if (size == 0) return 0;
+  const auto byte_at = [bytes](std::size_t i) {
+    return std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * (7 - i));
+  };
+  return byte_at(0) | byte_at(size / 2) | byte_at(size - 1);
 }
 
 }  // namespace
@@ -158,13 +158,12 @@ class NamedValues::Sorter {
 
   // The name's bytes [depth, depth + 16) as the pair's key, zeros past its end.
   void set_key(Pair& pair, const Slot& slot, std::size_t depth) const {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(name_data(slot));
+    const char* bytes = name_data(slot);
     for (std::size_t w = 0; w < 2; ++w) {
       const std::size_t at = depth + w * word_bytes;
       std::uint64_t word = 0;
       if (slot.size >= at + word_bytes) {
-        std::memcpy(&word, bytes + at, word_bytes);
-        word = __builtin_bswap64(word);
+        word = base::swar::load_big_endian(bytes + at);
       } else if (slot.size > at) {
         word = partial_word(bytes + at, slot.size - at);
       }

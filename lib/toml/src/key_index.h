@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/random_key.h"
 #include "storage.h"
 #include "toml/document.h"
 
@@ -21,11 +22,15 @@ struct KeyProbe {
   std::uint32_t free_slot = 0;  // meaningful only when the index is not empty
 };
 
-// Each table hashes with its own seed, taken from its address (tables never move), so
-// that no fixed set of keys collides in every run.
+// Each table hashes with its own seed: the process's secret key, so that no set of keys
+// can be made to collide ahead of a run (seeded from the address alone, with address
+// randomisation off, 10^5 crafted quoted keys took 5.96 s to parse against 0.08 s for
+// plain ones), mixed with the table's address (tables never move), so that the tables of
+// one document differ.
 inline std::uint64_t table_seed(const TableNode& node) {
-  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&node)) *
-         0x9e3779b97f4a7c15ULL;
+  return base::process_random_key() ^
+         (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&node)) *
+          0x9e3779b97f4a7c15ULL);
 }
 
 // The position of `key` among the node's entries, or not_found. The index may be empty.

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "char_class.h"
@@ -211,7 +212,7 @@ Parser::Result<Value> Parser::parse_float(std::size_t begin, std::size_t end, st
   if (ec == std::errc::result_out_of_range) {
     // Too small to represent reads as zero; too large is an error. The magnitude is
     // 10^(digits before the point, less leading zeros, plus the exponent) at most.
-    long magnitude = 0;
+    std::int64_t magnitude = 0;
     std::size_t k = number_[0] == '-' ? 1 : 0;
     bool leading = true;
     bool before_point = true;
@@ -228,8 +229,8 @@ Parser::Result<Value> Parser::parse_float(std::size_t begin, std::size_t end, st
     }
     // The magnitude is bounded by the text's length (under 2^32); an exponent clamped far
     // beyond that keeps the sign of the sum and cannot overflow it.
-    constexpr long exponent_bound = 1L << 40;
-    long exponent = 0;
+    constexpr std::int64_t exponent_bound = std::int64_t{1} << 40;
+    std::int64_t exponent = 0;
     if (k < number_.size()) {
       const char* e = number_.data() + k + 1;
       if (*e == '+') ++e;

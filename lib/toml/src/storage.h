@@ -17,7 +17,7 @@ namespace toml::detail {
 // An entry of a table whose entries are all plain: a bare key of at most 255 bytes and an
 // integer, float or boolean written in at most 255 bytes, at most 255 bytes after its key.
 // The common `name = 123` line of a long table costs 16 bytes so, against 40 for a stored
-// entry.
+// entry (36 with 32-bit pointers).
 struct PlainRow {
   std::uint32_t key_begin;
   std::uint8_t key_size;
@@ -37,7 +37,9 @@ struct StoredEntry {
   std::uint32_t key_begin;
   Value value;
 };
-static_assert(sizeof(StoredEntry) == 40);
+static_assert(sizeof(StoredEntry) ==
+                  sizeof(const char*) + 2 * sizeof(std::uint32_t) + sizeof(Value),
+              "no padding");
 
 // How a table came to be. TOML lets a [header] define a table that a longer header only
 // implied, and lets dotted keys add to tables that dotted keys made; nothing else may be

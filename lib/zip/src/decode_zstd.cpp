@@ -3,9 +3,15 @@
 #include <zstd.h>
 #include <zstd_errors.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "decoder.h"
+#include "le_cursor.h"
 
 namespace zip {
 namespace {
@@ -15,6 +21,42 @@ struct FreeContext {
 };
 
 base::IoError failure(std::size_t code) { return base::IoError::decode(ZSTD_getErrorName(code)); }
+
+// The magic numbers a frame may start with: a Zstandard frame or a skippable one. The
+// library also decodes the formats that came before the standard; their frames are
+// refused before it sees them, as unknown data is.
+constexpr std::uint32_t frame_magic = 0xFD2FB528;
+constexpr std::uint32_t skippable_magic = 0x184D2A50;
+constexpr std::uint32_t skippable_magic_mask = 0xFFFFFFF0;
+
+// Holds the first bytes of a frame, taken from the input, until its magic number is known.
+class FrameStart {
+ public:
+  static constexpr std::size_t length = 4;
+
+  // Takes what is missing of the magic number from `input`; true once it is whole.
+  bool take(ZSTD_inBuffer& input) {
+    const std::size_t count = std::min(length - held_, input.size - input.pos);
+    std::memcpy(bytes_.data() + held_, static_cast<const char*>(input.src) + input.pos, count);
+    held_ += count;
+    input.pos += count;
+    return held_ == length;
+  }
+
+  bool allowed() const {
+    const std::uint32_t magic = LeCursor(std::string_view(bytes_.data(), length)).u32();
+    return magic == frame_magic || (magic & skippable_magic_mask) == skippable_magic;
+  }
+
+  // The bytes held, to be passed on to the library ahead of the rest of the input.
+  ZSTD_inBuffer held() const { return {bytes_.data(), held_, 0}; }
+
+  void clear() { held_ = 0; }
+
+ private:
+  std::array<char, length> bytes_{};
+  std::size_t held_ = 0;
+};
 
 // How the frames meet the entry buffer.
 enum class Output {
@@ -40,9 +82,13 @@ base::Result<bool, base::IoError> decode_frames(CompressedSource& in, OutputBuff
   }
   ZSTD_inBuffer input{nullptr, 0, 0};
   ZSTD_outBuffer output{nullptr, 0, 0};
+  FrameStart start;
+  // The frame's magic number, once checked, still to be passed to the library.
+  ZSTD_inBuffer magic{nullptr, 0, 0};
   bool ended = false;
   bool frame_done = false;
   bool frame_started = false;
+  bool magic_checked = false;
   for (;;) {
     if (input.pos == input.size && !ended) {
       auto chunk = in.next();
@@ -50,13 +96,26 @@ base::Result<bool, base::IoError> decode_frames(CompressedSource& in, OutputBuff
       ended = chunk->empty();
       input = {chunk->data(), chunk->size(), 0};
     }
-    const bool draining = ended && input.pos == input.size;
+    if (!magic_checked) {
+      // Data that ends inside a magic number goes to the library, which tells why.
+      if (!start.take(input) && !ended) continue;
+      if (start.held().size == FrameStart::length && !start.allowed()) {
+        return base::Unexpected(
+            base::IoError::decode(ZSTD_getErrorString(ZSTD_error_prefix_unknown)));
+      }
+      magic = start.held();
+      magic_checked = true;
+    }
+    const bool draining = ended && input.pos == input.size && magic.pos == magic.size;
     if (draining && frame_done) return true;
     if (!draining && frame_done) {
       // More data after a complete frame: the next frame starts afresh.
       ZSTD_DCtx_reset(context.get(), ZSTD_reset_session_only);
       frame_done = false;
       frame_started = false;
+      magic_checked = false;
+      start.clear();
+      continue;
     }
     if (mode == Output::Growing || !frame_started) {
       auto space = out.space();
@@ -67,7 +126,8 @@ base::Result<bool, base::IoError> decode_frames(CompressedSource& in, OutputBuff
       return false;
     }
     const std::size_t before = output.pos;
-    const std::size_t hint = ZSTD_decompressStream(context.get(), &output, &input);
+    ZSTD_inBuffer& next = magic.pos < magic.size ? magic : input;
+    const std::size_t hint = ZSTD_decompressStream(context.get(), &output, &next);
     if (ZSTD_isError(hint)) {
       if (mode == Output::InPlace && ZSTD_getErrorCode(hint) == ZSTD_error_dstSize_tooSmall) {
         return false;

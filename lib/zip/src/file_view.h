@@ -12,6 +12,8 @@
 
 namespace zip {
 
+static_assert(sizeof(off_t) == 8, "file offsets must be 64 bits: build with _FILE_OFFSET_BITS=64");
+
 class FileView {
  public:
   // The largest offset a seek or a positioned read accepts.

@@ -327,6 +327,16 @@ TEST(ArchiveOpen, ChecksZip64Records) {
        ok},
       {"ZIP64 with prepended data", zip64([](Archive& a) { a.prefix = std::string(1000, 'P'); }),
        ok},
+      // Behind prepended data the ZIP64 end record is searched in blocks of 1 MiB: records at
+      // and across their seams are found, among bytes like its signature's first.
+      {"ZIP64 end record at the first block's last place",
+       zip64([](Archive& a) { a.prefix = std::string((1 << 20) - 4, 'P'); }), ok},
+      {"ZIP64 end record past the first block's last place",
+       zip64([](Archive& a) { a.prefix = std::string((1 << 20) - 2, 'P'); }), ok},
+      {"ZIP64 end record at the second block's first place",
+       zip64([](Archive& a) { a.prefix = std::string((1 << 20) - 3, 'P'); }), ok},
+      {"ZIP64 end record two blocks on",
+       zip64([](Archive& a) { a.prefix = std::string((1 << 20) + 5000, 'P'); }), ok},
       // The locator must name the end record's disk (0 where that is escaped), whatever
       // else the end record escapes.
       {"locator names another disk", zip64([](Archive& a) { a.locator_disk = 1; }),
@@ -777,6 +787,60 @@ TEST(ReadText, FailsWithTheDecoderText) {
          return zip_writer::build(one(e));
        }(),
        "read: Restored data doesn't match checksum"},
+  };
+  run(cases);
+}
+
+// Frames of the formats before the standard, each with one raw block holding `text`:
+// libzstd still decodes them, the reader must not hand them over.
+std::string legacy_zstd_frame(char version, std::string_view header) {
+  std::string frame = std::string("\x00\xB5\x2F\xFD", 4) + std::string(header);
+  frame[0] = version;
+  const std::size_t size = text.size();
+  frame += static_cast<char>(0x40 | (size >> 16));  // a raw block
+  frame += static_cast<char>((size >> 8) & 0xFF);
+  frame += static_cast<char>(size & 0xFF);
+  frame += text;
+  frame += std::string("\xC0\x00\x00", 3);  // the end block
+  return frame;
+}
+
+// A skippable frame (RFC 8878) with magic 0x184D2A50 + `variant` and `length` bytes.
+std::string skippable_frame(std::uint8_t variant, std::size_t length) {
+  std::string frame = std::string("\x50\x2A\x4D\x18", 4);
+  frame[0] = static_cast<char>(0x50 + variant);
+  for (int shift = 0; shift < 32; shift += 8) frame += static_cast<char>((length >> shift) & 0xFF);
+  return frame + std::string(length, 's');
+}
+
+TEST(ReadText, TakesOnlyStandardAndSkippableZstdFrames) {
+  const auto with_data = [](const std::string& data) {
+    Entry e = entry("doc.txt", text, 93);
+    e.data = data;
+    e.compressed_size = data.size();
+    return zip_writer::build(one(e));
+  };
+  const std::string standard = zstd_of(text);
+  const std::string unknown = "read: Unknown frame descriptor";
+  // The entry is read in chunks of 64 KiB: this frame puts the next magic across two.
+  const std::string across_chunks = skippable_frame(0, std::size_t{64} * 1024 - 8 - 2);
+  const std::vector<Case> cases = {
+      {"v0.5 frame", with_data(legacy_zstd_frame('\x25', std::string_view("\x00", 1))), unknown},
+      {"v0.6 frame", with_data(legacy_zstd_frame('\x26', std::string_view("\x00", 1))), unknown},
+      {"v0.7 frame", with_data(legacy_zstd_frame('\x27', std::string_view("\x00\x00", 2))),
+       unknown},
+      {"v0.7 frame after a standard one",
+       with_data(zstd_of("") + legacy_zstd_frame('\x27', std::string_view("\x00\x00", 2))),
+       unknown},
+      {"skippable frame first", with_data(skippable_frame(0, 5) + standard), ok},
+      {"last skippable magic, empty", with_data(skippable_frame(15, 0) + standard), ok},
+      {"skippable frame last", with_data(standard + skippable_frame(7, 3)), ok},
+      {"magic across two chunks", with_data(across_chunks + standard), ok},
+      {"v0.7 magic across two chunks",
+       with_data(across_chunks + legacy_zstd_frame('\x27', std::string_view("\x00\x00", 2))),
+       unknown},
+      {"cut inside the magic", with_data(standard + standard.substr(0, 3)),
+       "read: incomplete frame"},
   };
   run(cases);
 }

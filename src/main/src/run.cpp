@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "base/confinement.h"
 #include "base/fd_sink.h"
 #include "base/text_sink.h"
 #include "base/unique_fd.h"
@@ -23,6 +24,9 @@ namespace cli {
 namespace {
 
 constexpr std::string_view license_entry = "license.toml";
+
+// Off only in builds for the sanitizers, whose runtimes open files of their own.
+constexpr bool confine_after_open = LS_CONFINE;
 
 // Registers English, then Russian only if English succeeded; a failure is a notice only.
 void register_builtin_resources() {
@@ -53,6 +57,10 @@ base::Result<base::UniqueFd, base::OsError> open_package(std::string path) {
 base::Result<license::LicenseData, package::RunError> read_package(std::string path) {
   auto opened = open_package(std::move(path));
   if (!opened) return base::Unexpected(package::RunError::open_file(opened.error()));
+  // From here on the run reads the open package and writes to its standard streams only:
+  // the rights to open a file, start a program or reach the network go before the first
+  // byte of the package is decoded, so that a fault in a decoder cannot use them.
+  if constexpr (confine_after_open) (void)base::confine_to_open_files();
   auto data = package::unpack_license(std::move(*opened), license_entry);
   if (!data) return base::Unexpected(package::RunError(std::move(data).error()));
   return std::move(*data);
@@ -70,8 +78,9 @@ int report(const package::RunError& error) {
 int run(int argc, const char* const* argv) {
   // A closed pipe on standard output, or output past the file-size limit, comes back from
   // the write as an error value (EPIPE, EFBIG) instead of a signal in the middle of it: a
-  // closed pipe then ends the run quietly by SIGPIPE, anything else is reported.
-  std::signal(SIGPIPE, SIG_IGN);
+  // closed pipe then ends the run quietly by SIGPIPE (unless the caller ignores it),
+  // anything else is reported.
+  hold_back_pipe_signal();
   std::signal(SIGXFSZ, SIG_IGN);
 
   CommandLineArgs args = parse_command_line(argc, argv);

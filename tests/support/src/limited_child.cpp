@@ -1,5 +1,6 @@
 #include "test_support/limited_child.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +75,18 @@ std::string run_with_memory_limit(std::size_t headroom, const std::function<std:
   if (WEXITSTATUS(status) != 0)
     return "child exited with status " + std::to_string(WEXITSTATUS(status));
   return text;
+}
+
+bool memory_limit_holds() {
+  constexpr std::size_t headroom = std::size_t{16} << 20;
+  return run_with_memory_limit(headroom, [] {
+           const std::size_t length = 16 * headroom;
+           void* block = ::mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+           if (block == MAP_FAILED) return std::string("refused");
+           ::munmap(block, length);
+           return std::string("granted");
+         }) == "refused";
 }
 
 }  // namespace test_support

@@ -3,9 +3,11 @@
 // it finds and no other bit, whatever the neighbouring bytes hold.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace base::swar {
 
@@ -24,6 +26,23 @@ inline Word load(const char* at) noexcept {
   return word;
 }
 inline void store(char* at, Word word) noexcept { std::memcpy(at, &word, sizeof word); }
+
+// The 4 or 8 bytes at `at` as a number whose most significant byte is the first, on a
+// host of either byte order: words that compare as the bytes do, unsigned.
+template <class Unsigned = Word>
+Unsigned load_big_endian(const char* at) noexcept {
+  static_assert(std::is_same_v<Unsigned, std::uint32_t> || std::is_same_v<Unsigned, Word>);
+  Unsigned value;
+  std::memcpy(&value, at, sizeof value);
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof value == 8) {
+      value = __builtin_bswap64(value);
+    } else {
+      value = __builtin_bswap32(value);
+    }
+  }
+  return value;
+}
 
 // The bytes of 0x80 and above: those that are not ASCII.
 constexpr Word non_ascii_bytes(Word word) { return word & high_bits; }

@@ -14,4 +14,8 @@ namespace test_support {
 // in the child: it must not use the test framework's assertions.
 std::string run_with_memory_limit(std::size_t headroom, const std::function<std::string()>& body);
 
+// Whether such a limit holds at all: an emulator such as qemu-user does not enforce it, so
+// that a test of running out of memory cannot run there.
+bool memory_limit_holds();
+
 }  // namespace test_support

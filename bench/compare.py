@@ -6,7 +6,7 @@ medians to the first command of the group, and its peak resident memory (measure
 more, untimed, under GNU time, because a child forked from this interpreter starts with
 the interpreter's pages).
 
-Usage: compare.py [--runs N] [--warmup N] [--cpu N] NAME=COMMAND [NAME=COMMAND ...]
+Usage: compare.py [--runs N] [--warmup N] [--cpu N] [--touched HELPER] NAME=COMMAND [NAME=COMMAND ...]
 Each COMMAND is split like a shell would split it (no shell runs it); its standard
 output goes to /dev/null. The processor is --cpu, else the last one this process may use.
 """
@@ -31,11 +31,19 @@ def peak_memory(argv):
     return int(result.stderr.strip().splitlines()[-1]) * 1024
 
 
+def touched_memory(argv, helper):
+    """Bytes of memory the command faulted in, counted in base pages (bench_touched)."""
+    result = subprocess.run([helper, *argv], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            text=True, check=False)
+    return int(result.stderr.strip().splitlines()[-1])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--warmup", type=int, default=2)
     parser.add_argument("--cpu", type=int, default=max(os.sched_getaffinity(0)))
+    parser.add_argument("--touched", help="the bench_touched helper; without it, no column")
     parser.add_argument("commands", nargs="+")
     args = parser.parse_args()
     # The children inherit the processor. Pinning this process rather than each child keeps
@@ -58,14 +66,16 @@ def main():
             if round_index >= args.warmup:
                 times[name].append(elapsed)
                 codes[name].add(code)
+    touched = {}
     for name, argv in named:
         peaks[name] = peak_memory(argv)
+        touched[name] = touched_memory(argv, args.touched) if args.touched else 0
     base = statistics.median(times[named[0][0]])
-    print(f"{'command':<28} {'cpu ms':>10} {'ratio':>7} {'peak MiB':>9}  exit  (cpu {args.cpu})")
+    print(f"{'command':<28} {'cpu ms':>10} {'ratio':>7} {'peak MiB':>9} {'touched MB':>11}  exit  (cpu {args.cpu})")
     for name, _ in named:
         median = statistics.median(times[name])
         print(f"{name:<28} {median * 1000:>10.3f} {median / base:>7.2f} "
-              f"{peaks[name] / 1048576:>9.2f}  {sorted(codes[name])}")
+              f"{peaks[name] / 1048576:>9.2f} {touched[name] / 1e6:>11.1f}  {sorted(codes[name])}")
     sys.stdout.flush()
 
 

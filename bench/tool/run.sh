@@ -7,7 +7,7 @@ corpus_dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
 tool="$build_dir/license-summary"
 floor="$build_dir/bench/tool/bench_floor"
-compare="python3 $here/../compare.py"
+compare="python3 $here/../compare.py --touched $build_dir/bench/tool/bench_touched"
 [ -f "$corpus_dir/manifest.tsv" ] || { echo "tool bench: no corpus in $corpus_dir" >&2; exit 1; }
 
 for name in typical comment-64k entries-65535 \

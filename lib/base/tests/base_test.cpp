@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -294,6 +295,38 @@ TEST(LargeBuffer, TrimsWholePagesInPlace) {
     ASSERT_TRUE(buffer.reserve(c.capacity + page));  // and it grows again
     EXPECT_EQ(buffer.view(), written);
   }
+}
+
+// Released blocks are handed on: a block made of the pages of several released ones keeps
+// its bytes as it grows past them, shrinks and grows again.
+TEST(LargeBuffer, KeepsItsBytesInPagesHandedOn) {
+  const std::size_t page = base::huge_page_bytes;
+  {
+    base::LargeBuffer first;
+    base::LargeBuffer second;
+    ASSERT_TRUE(first.reserve(3 * page));
+    ASSERT_TRUE(second.reserve(2 * page));
+    std::fill_n(first.data(), 3 * page, 'f');
+    std::fill_n(second.data(), 2 * page, 's');
+  }
+  base::LargeBuffer buffer;
+  std::string written;
+  for (const std::size_t capacity : {4 * page, 9 * page, 2 * page + 1, 12 * page}) {
+    SCOPED_TRACE(capacity);
+    ASSERT_TRUE(buffer.reserve(capacity));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % page, 0U);
+    EXPECT_EQ(buffer.view(), written);
+    while (written.size() < capacity) written += static_cast<char>('a' + written.size() % 251);
+    written.resize(capacity);
+    std::copy(written.begin(), written.end(), buffer.data());
+    buffer.set_size(capacity);
+    if (capacity == 9 * page) {
+      buffer.set_size(2 * page + 1);
+      written.resize(2 * page + 1);
+      buffer.trim();
+    }
+  }
+  EXPECT_EQ(buffer.view(), written);
 }
 
 // In a child whose address space is capped: a 32-bit process may well be granted half of

@@ -11,7 +11,9 @@
 namespace base {
 
 // Blocks from this size on are mappings of their own: 2 MiB-aligned, a whole number of
-// 2 MiB long, advised for transparent huge pages. Smaller blocks come from malloc.
+// 2 MiB long, advised for transparent huge pages. Smaller blocks come from malloc. A
+// released mapping keeps its pages for the blocks asked for after it (see large_memory.cpp),
+// so these functions are for one thread, the tool's.
 inline constexpr std::size_t huge_page_bytes = std::size_t{2} << 20;
 inline constexpr std::size_t large_block_threshold = std::size_t{512} << 10;
 

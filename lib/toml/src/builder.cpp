@@ -1,13 +1,17 @@
 #include "builder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "base/hash.h"
+#include "char_class.h"
 #include "key_index.h"
+#include "short_decimal.h"
 
 namespace toml::detail {
 namespace {
@@ -37,13 +41,25 @@ base::Unexpected<ParseError> not_a_table(std::span<const KeySegment> key, ValueK
 static_assert(std::is_standard_layout_v<TableNode> && offsetof(TableNode, table) == 0);
 static_assert(std::is_standard_layout_v<ArrayNode> && offsetof(ArrayNode, array) == 0);
 
-bool fits_a_row(const KeySegment& key, const Value& value) {
-  constexpr std::uint32_t limit = UINT8_MAX;
-  const base::Span span = value.span();
-  const bool scalar = value.kind() == ValueKind::Integer || value.kind() == ValueKind::Float ||
-                      value.kind() == ValueKind::Boolean;
-  return scalar && key.form == KeyBare && key.end - key.begin <= limit && span.begin >= key.end &&
-         span.begin - key.end <= limit && span.end - span.begin <= limit;
+// The form in which a row can hold `value`, written as `written`, if there is one.
+std::optional<RowForm> row_form(const Value& value, std::string_view written) {
+  switch (value.kind()) {
+    case ValueKind::Integer: {
+      const std::size_t sign = !written.empty() && (written[0] == '+' || written[0] == '-');
+      const std::string_view digits = written.substr(sign);
+      const bool decimal = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                          [](char c) { return is_digit(c); });
+      if (decimal && is_short_decimal(digits)) return RowForm::Decimal;
+      return std::nullopt;
+    }
+    case ValueKind::Boolean:
+      return value.as_boolean() ? RowForm::True : RowForm::False;
+    case ValueKind::Float:
+      if (written == "inf" || written == "+inf" || written == "-inf") return RowForm::Infinity;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -117,9 +133,24 @@ std::uint32_t Builder::find(Table& table, const KeySegment& key, KeyProbe& probe
   return find_key(node_of(table), key.text, probe);
 }
 
+std::optional<PlainRow> Builder::row_for(const char* text, const KeySegment& key, const Value& value) {
+  const base::Span span = value.span();
+  if (key.form != KeyBare || key.end - key.begin > UINT8_MAX || span.begin < key.end ||
+      span.end - span.begin > PlainRow::max_value_size) {
+    return std::nullopt;
+  }
+  const std::optional<RowForm> form =
+      row_form(value, {text + span.begin, static_cast<std::size_t>(span.end - span.begin)});
+  if (!form) return std::nullopt;
+  const PlainRow row(key.begin, static_cast<std::uint8_t>(key.end - key.begin), *form,
+                     static_cast<std::uint32_t>(span.end - span.begin));
+  if (Table::row_value(text, row).span() != span) return std::nullopt;
+  return row;
+}
+
 Value Builder::value_at(const TableNode& node, std::uint32_t position) {
   if (!node.entries.empty()) return node.entries[position].value;
-  return Table::row_value(node.rows[position]);
+  return Table::row_value(node.table.text_, node.rows[position]);
 }
 
 Value& Builder::stored_value(TableNode& node, std::uint32_t position) {
@@ -129,27 +160,36 @@ Value& Builder::stored_value(TableNode& node, std::uint32_t position) {
 void Builder::add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
                         const Value& value) {
   TableNode& node = node_of(table);
-  if (node.entries.empty() && fits_a_row(key, value)) {
-    PlainRow row{};
-    row.key_begin = key.begin;
-    row.key_size = static_cast<std::uint8_t>(key.end - key.begin);
-    row.value_gap = static_cast<std::uint8_t>(value.begin_ - key.end);
-    row.value_size = static_cast<std::uint8_t>(value.end_ - value.begin_);
-    row.kind = value.kind_;
-    std::memcpy(&row.payload, &value.payload_, sizeof row.payload);
+  if (node.entries.empty()) {
+    if (const std::optional<PlainRow> row = row_for(node.table.text_, key, value)) {
+      node.rows.push_back(*row);
+      index_added(node, probe);
+      return;
+    }
+    // The first entry that is not plain: the rows become stored entries.
+    for (const PlainRow& row : node.rows) {
+      node.entries.push_back({node.table.text_ + row.key_begin(), row.key_size, row.key_begin(),
+                              Table::row_value(node.table.text_, row)});
+    }
+    node.rows = {};
+  }
+  node.entries.push_back({key.text.data(), offset(key.text.size()), key.begin, value});
+  index_added(node, probe);
+}
+
+void Builder::add_row(Table& table, const KeySegment& key, const KeyProbe& probe,
+                      const PlainRow& row) {
+  TableNode& node = node_of(table);
+  if (node.entries.empty()) {
     node.rows.push_back(row);
   } else {
-    if (!node.rows.empty()) {
-      // The first entry that is not plain: the rows become stored entries.
-      for (std::uint32_t i = 0; i < node.rows.size(); ++i) {
-        const PlainRow& row = node.rows[i];
-        node.entries.push_back(
-            {node.table.text_ + row.key_begin, row.key_size, row.key_begin, Table::row_value(row)});
-      }
-      node.rows = {};
-    }
-    node.entries.push_back({key.text.data(), offset(key.text.size()), key.begin, value});
+    node.entries.push_back({key.text.data(), offset(key.text.size()), key.begin,
+                            Table::row_value(node.table.text_, row)});
   }
+  index_added(node, probe);
+}
+
+void Builder::index_added(TableNode& node, const KeyProbe& probe) {
   if (!node.index.empty() || node.size() >= min_indexed_entries) index_last_entry(node, probe);
 }
 
@@ -178,7 +218,7 @@ base::Result<void, ParseError> Builder::add_plain_entries(Table& table,
     if (find_hashed_key(node, entry.key.text, entry.hash, probe) != not_found) {
       return duplicate(entry.key, table_path);
     }
-    add_entry(table, entry.key, probe, entry.value);
+    add_row(table, entry.key, probe, entry.row);
   }
   return {};
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -75,10 +76,10 @@ class Builder {
   // key is defined.
   base::Result<DeclaredKey, ParseError> declare_key(Table& table, std::span<const KeySegment> path,
                                                     std::size_t first);
-  // A key of one segment, its value, and the hash prefetch_key gave for it.
+  // A key of one segment, its row, and the hash prefetch_key gave for it.
   struct PlainEntry {
     KeySegment key;
-    Value value;
+    PlainRow row;
     std::uint64_t hash = 0;
   };
   // Declares and defines each of `entries` in `table` (named by `table_path`) in turn, as
@@ -109,8 +110,17 @@ class Builder {
   // anything else that the builder changes later: stored_value is for those.
   static Value value_at(const TableNode& node, std::uint32_t position);
   static Value& stored_value(TableNode& node, std::uint32_t position);
+  // The row that holds `key` and `value` in a table of `text`, when a row can: a bare key,
+  // a value of a row form, and the row read back gives that value at its place.
+  static std::optional<PlainRow> row_for(const char* text, const KeySegment& key,
+                                         const Value& value);
   static void add_entry(Table& table, const KeySegment& key, const KeyProbe& probe,
                         const Value& value);
+  // add_entry for the value that `row` reads back.
+  static void add_row(Table& table, const KeySegment& key, const KeyProbe& probe,
+                      const PlainRow& row);
+  // Indexes the entry just added, once the table is large enough to have an index.
+  static void index_added(TableNode& node, const KeyProbe& probe);
   // Walks the segments of a dotted key but its last (path[first, end)), from `table`;
   // `key_end` is where the whole key ends. Returns the table that receives the last one.
   base::Result<Table*, ParseError> walk_dotted(Table& table, std::span<const KeySegment> path,

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 
+#include "char_class.h"
 #include "date_time_bits.h"
+#include "short_decimal.h"
 #include "storage.h"
 
 namespace toml {
@@ -105,12 +108,32 @@ const Array& Value::as_array() const {
   return *payload_.array;
 }
 
-Value Table::row_value(const detail::PlainRow& row) {
+Value Table::row_value(const char* text, const detail::PlainRow& row) {
+  // The text holds `=` and the value after the key, so both scans end inside it.
+  const char* at = text + row.key_end();
+  while (detail::is_blank(*at)) ++at;
+  ++at;  // the `=`
+  while (detail::is_blank(*at)) ++at;
+  const std::string_view written(at, row.value_size());
   Value value;
-  value.kind_ = row.kind;
-  value.begin_ = row.key_begin + row.key_size + row.value_gap;
-  value.end_ = value.begin_ + row.value_size;
-  std::memcpy(&value.payload_, &row.payload, sizeof row.payload);
+  value.begin_ = static_cast<std::uint32_t>(at - text);
+  value.end_ = value.begin_ + row.value_size();
+  switch (row.form()) {
+    case detail::RowForm::Decimal:
+      value.kind_ = ValueKind::Integer;
+      value.payload_.integer = detail::short_decimal_value(written);
+      break;
+    case detail::RowForm::True:
+    case detail::RowForm::False:
+      value.kind_ = ValueKind::Boolean;
+      value.payload_.boolean = row.form() == detail::RowForm::True;
+      break;
+    case detail::RowForm::Infinity:
+      value.kind_ = ValueKind::Float;
+      value.payload_.floating = written[0] == '-' ? -std::numeric_limits<double>::infinity()
+                                                  : std::numeric_limits<double>::infinity();
+      break;
+  }
   return value;
 }
 
@@ -118,9 +141,9 @@ Entry Table::entry(std::uint32_t position) const {
   Entry entry;
   if (entries_ == nullptr) {
     const detail::PlainRow& row = rows_[position];
-    entry.key_ = {text_ + row.key_begin, row.key_size};
-    entry.key_span_ = {row.key_begin, row.key_begin + row.key_size};
-    entry.value_ = row_value(row);
+    entry.key_ = {text_ + row.key_begin(), row.key_size};
+    entry.key_span_ = {row.key_begin(), row.key_end()};
+    entry.value_ = row_value(text_, row);
     return entry;
   }
   const detail::StoredEntry& stored = entries_[position];

@@ -2,7 +2,7 @@
 // at a time. A line that is anything more (a sign, underscores, another value, a comment,
 // a dotted key) is left to the general rules, which read it from its start: the same
 // classes of bytes and the same decimal rule read it here, and only what they accept.
-#include <limits>
+#include <cstdint>
 
 #include "char_class.h"
 #include "parser.h"
@@ -11,17 +11,17 @@ namespace toml::detail {
 
 bool Parser::scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::size_t& next) const {
   const std::size_t key_end = run_end<is_bare_key_char>(text_, at);
-  if (key_end == at) return false;
+  if (key_end == at || key_end - at > UINT8_MAX) return false;
   std::size_t p = run_end<is_blank>(text_, key_end);
   if (char_at(p) != '=') return false;
   const std::size_t value = run_end<is_blank>(text_, p + 1);
   std::size_t value_end = run_end<is_digit>(text_, value);
-  std::int64_t number = 0;
-  const bool integer = value_end != value;
-  if (integer) {
-    if (!read_short_decimal(value, value_end, number)) return false;
+  RowForm form = RowForm::Decimal;
+  if (value_end != value) {
+    if (!is_short_decimal(text_.substr(value, value_end - value))) return false;
   } else if (text_.compare(value, 3, "inf") == 0) {
     value_end = value + 3;
+    form = RowForm::Infinity;
   } else {
     return false;
   }
@@ -35,12 +35,9 @@ bool Parser::scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::siz
       return false;
     }
   }
-  if (integer) {
-    line.value = Builder::integer_value(number, {value, value_end});
-  } else {
-    line.value = Builder::float_value(std::numeric_limits<double>::infinity(), {value, value_end});
-  }
   line.key = {text_.substr(at, key_end - at), offset(at), offset(key_end), KeyBare};
+  line.row = PlainRow(offset(at), static_cast<std::uint8_t>(key_end - at), form,
+                      offset(value_end - value));
   next = p;
   return true;
 }

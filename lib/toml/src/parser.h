@@ -14,6 +14,7 @@
 #include "base/span.h"
 #include "builder.h"
 #include "key_segment.h"
+#include "short_decimal.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -95,15 +96,12 @@ class Parser {
   std::string_view keep(const StringBody& body);
 
   // parse_number.cpp: numbers, booleans and date-times (the bare-word values).
-  // The value of the decimal digits text_[begin, end) (at least one) when they are few
-  // enough not to overflow and have no leading zero; false leaves them to parse_integer.
+  // The value of the decimal digits text_[begin, end) (at least one) when they follow the
+  // short decimal rule; false leaves them to parse_integer.
   bool read_short_decimal(std::size_t begin, std::size_t end, std::int64_t& number) const {
-    constexpr std::size_t safe_digits = 18;  // so many cannot overflow 64 bits
-    if (end - begin > safe_digits || (text_[begin] == '0' && end - begin > 1)) return false;
-    std::uint64_t value = 0;
-    for (std::size_t k = begin; k < end; ++k)
-      value = value * 10 + static_cast<unsigned char>(text_[k] - '0');
-    number = static_cast<std::int64_t>(value);
+    const std::string_view digits = text_.substr(begin, end - begin);
+    if (!is_short_decimal(digits)) return false;
+    number = short_decimal_value(digits);
     return true;
   }
   Result<Value> parse_bare_value();

@@ -157,8 +157,9 @@ class Table {
   friend struct detail::TableNode;
 
   Entry entry(std::uint32_t position) const;
-  // The one decoding of a plain row's value, for the entries read and for the builder.
-  static Value row_value(const detail::PlainRow& row);
+  // The one reading of a plain row's value from `text`, for the entries read and for the
+  // builder.
+  static Value row_value(const char* text, const detail::PlainRow& row);
 
   // Set once the document is complete. A table whose entries are all small scalars under
   // bare keys keeps them as rows that refer to the text; any other keeps stored entries.

@@ -55,8 +55,8 @@ inline base::swar::Word bare_key_bytes(base::swar::Word word) {
 
 // run_end for a class that has a word test: the runs of key characters and digits in a
 // long table are a word or two, which a byte at a time ends with a mispredicted branch
-// each. A run on 10^6 metrics takes 0.971 of its CPU time a byte at a time (task-clock,
-// median of 21 pairs, one CPU).
+// each. A run on 10^6 metrics takes 0.971 of the CPU time it takes a byte at a time
+// (task-clock, median of 21 pairs, one CPU).
 template <bool (*In)(char), base::swar::Word (*InWord)(base::swar::Word)>
 std::size_t word_run_end(std::string_view text, std::size_t at) {
   using base::swar::word_bytes;

@@ -114,9 +114,10 @@ void index_last_entry(TableNode& node, const KeyProbe& probe) {
     }
     return;
   }
-  // An outgrown index quadruples: a table rebuilt at a third of the entries that doubling
-  // rebuilds, for an index no larger at 10^6 keys; a run on 10^6 metrics takes 0.965 of
-  // its CPU time with doubling (task-clock, median of 21 pairs, one CPU), on 10^5 0.945.
+  // An outgrown index quadruples: a long table is rebuilt at a third of the entries that
+  // doubling rebuilds, and the index of 10^6 keys is no larger. A run on 10^6 metrics
+  // takes 0.965 of the CPU time it takes with doubling, on 10^5 0.945 (task-clock, median
+  // of 21 pairs, one CPU).
   if (is_overloaded(count, index.size())) {
     rebuild(node, index.size() * 4, count);
     return;

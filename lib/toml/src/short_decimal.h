@@ -31,9 +31,8 @@ inline std::uint64_t eight_digits_value(base::swar::Word word) {
 
 // The value of text[begin, end), a short decimal with an optional sign. Eight digits a
 // step, from the last, when the eight bytes before each group lie in the text (from byte 7
-// on), rather than one digit a step: a run on 10^6 metrics, whose limits have about ten
-// digits, takes 0.990 of its CPU time a digit a step (task-clock, median of 21 pairs, one
-// CPU).
+// on): a run on 10^6 metrics, whose limits have about ten digits, takes 0.990 of the CPU
+// time it takes a digit a step (task-clock, median of 21 pairs, one CPU).
 inline std::int64_t short_decimal_value(const char* text, std::size_t begin, std::size_t end) {
   const bool minus = text[begin] == '-';
   if (minus || text[begin] == '+') ++begin;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/text_sink.h"
+#include "char_class.h"
 #include "parser.h"
+#include "short_decimal.h"
 #include "toml/document.h"
 #include "toml/parse.h"
 
@@ -202,6 +204,15 @@ TEST(Parse, KeysKindsSpansAndOrder) {
        "a key[0,1)\na float[4,30) 0\nb key[31,32)\nb float[35,58) 0\n"},
       {"floats that look like dates or times at first", "a = 2.5e-3\nb = 1_2e-3",
        "a key[0,1)\na float[4,10) 0.0025000000000000001\nb key[11,12)\nb float[15,21) 0.012\n"},
+      {"values that a table of plain rows reads back from the text, near its start and past",
+       "a=1\nb = 123456789012345678\nc\t=\t-123456789012345678\nd= +12345678\ne =1234567\n"
+       "f = +inf\ng = -inf\nh = true\ni = false\nj = 0\nk = -0\nl = 9",
+       "a key[0,1)\na integer[2,3) 1\nb key[4,5)\nb integer[8,26) 123456789012345678\n"
+       "c key[27,28)\nc integer[31,50) -123456789012345678\nd key[51,52)\nd integer[54,63) 12345678\n"
+       "e key[64,65)\ne integer[67,74) 1234567\nf key[75,76)\nf float[79,83) inf\n"
+       "g key[84,85)\ng float[88,92) -inf\nh key[93,94)\nh boolean[97,101) true\n"
+       "i key[102,103)\ni boolean[106,111) false\nj key[112,113)\nj integer[116,117) 0\n"
+       "k key[118,119)\nk integer[122,124) 0\nl key[125,126)\nl integer[129,130) 9\n"},
       {"booleans", "t = true\nf = false",
        "t key[0,1)\nt boolean[4,8) true\nf key[9,10)\nf boolean[13,18) false\n"},
       {"date-times",
@@ -234,6 +245,54 @@ TEST(Parse, KeysKindsSpansAndOrder) {
   for (const ValidCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(dump(c.input), c.want);
+  }
+}
+
+// The word-at-a-time runs end where the byte tables say, for every byte at every place of
+// a word and at the end of the text.
+TEST(CharClass, WordRunsEndWhereByteRunsEnd) {
+  using toml::detail::bare_key_bytes;
+  using toml::detail::digit_bytes;
+  using toml::detail::is_bare_key_char;
+  using toml::detail::is_digit;
+  using toml::detail::run_end;
+  using toml::detail::word_run_end;
+  for (const std::size_t size : {1U, 7U, 8U, 9U, 16U, 19U}) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string key(size, 'k');
+        std::string digits(size, '5');
+        key[at] = digits[at] = static_cast<char>(byte);
+        for (const std::size_t from : {std::size_t{0}, std::size_t{1}}) {
+          if (from >= size) continue;
+          SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(byte) + " at " +
+                       std::to_string(at) + ", from " + std::to_string(from));
+          EXPECT_EQ((word_run_end<is_bare_key_char, bare_key_bytes>(key, from)),
+                    run_end<is_bare_key_char>(key, from));
+          EXPECT_EQ((word_run_end<is_digit, digit_bytes>(digits, from)),
+                    run_end<is_digit>(digits, from));
+        }
+      }
+    }
+  }
+}
+
+// Short decimals of every length and sign, a byte at a time near the start of the text
+// and eight bytes a step further on, with digits and other bytes before them.
+TEST(ShortDecimal, ReadsEveryLengthAndSign) {
+  const std::string digits = "918273645546372819";
+  for (std::size_t length = 1; length <= digits.size(); ++length) {
+    for (const std::string_view sign : {"", "+", "-"}) {
+      for (std::size_t before = 0; before <= 9; ++before) {
+        for (const char filler : {'=', '7'}) {
+          const std::string written = std::string(sign) + digits.substr(0, length);
+          const std::string text = std::string(before, filler) + written;
+          SCOPED_TRACE(quoted(text));
+          EXPECT_EQ(toml::detail::short_decimal_value(text.data(), before, text.size()),
+                    std::stoll(written));
+        }
+      }
+    }
   }
 }
 

@@ -133,7 +133,8 @@ std::uint32_t Builder::find(Table& table, const KeySegment& key, KeyProbe& probe
   return find_key(node_of(table), key.text, probe);
 }
 
-std::optional<PlainRow> Builder::row_for(const char* text, const KeySegment& key, const Value& value) {
+std::optional<PlainRow> Builder::row_for(const char* text, const KeySegment& key,
+                                         const Value& value) {
   const base::Span span = value.span();
   if (key.form != KeyBare || key.end - key.begin > UINT8_MAX || span.begin < key.end ||
       span.end - span.begin > PlainRow::max_value_size) {

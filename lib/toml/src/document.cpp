@@ -130,7 +130,7 @@ Value Table::row_value(const char* text, const detail::PlainRow& row) {
     case detail::RowForm::Infinity:
       value.kind_ = ValueKind::Float;
       value.payload_.floating = *at == '-' ? -std::numeric_limits<double>::infinity()
-                                                  : std::numeric_limits<double>::infinity();
+                                           : std::numeric_limits<double>::infinity();
       break;
   }
   return value;

@@ -39,17 +39,13 @@ struct PlainRow {
   std::uint8_t value;  // the form above the low size_bits, the value's size in them
 
   PlainRow() = default;
-  PlainRow(std::uint32_t key_begin, std::uint8_t key_bytes, RowForm form,
-           std::uint32_t value_size)
+  PlainRow(std::uint32_t key_begin, std::uint8_t key_bytes, RowForm form, std::uint32_t value_size)
       : key_begin_low(static_cast<std::uint16_t>(key_begin)),
         key_begin_high(static_cast<std::uint16_t>(key_begin >> 16)),
         key_size(key_bytes),
-        value(static_cast<std::uint8_t>((static_cast<unsigned>(form) << size_bits) |
-                                        value_size)) {}
+        value(static_cast<std::uint8_t>((static_cast<unsigned>(form) << size_bits) | value_size)) {}
 
-  std::uint32_t key_begin() const {
-    return (std::uint32_t{key_begin_high} << 16) | key_begin_low;
-  }
+  std::uint32_t key_begin() const { return (std::uint32_t{key_begin_high} << 16) | key_begin_low; }
   std::uint32_t key_end() const { return key_begin() + key_size; }
   RowForm form() const { return static_cast<RowForm>(value >> size_bits); }
   std::uint32_t value_size() const { return value & max_value_size; }

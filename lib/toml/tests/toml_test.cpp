@@ -208,7 +208,8 @@ TEST(Parse, KeysKindsSpansAndOrder) {
        "a=1\nb = 123456789012345678\nc\t=\t-123456789012345678\nd= +12345678\ne =1234567\n"
        "f = +inf\ng = -inf\nh = true\ni = false\nj = 0\nk = -0\nl = 9",
        "a key[0,1)\na integer[2,3) 1\nb key[4,5)\nb integer[8,26) 123456789012345678\n"
-       "c key[27,28)\nc integer[31,50) -123456789012345678\nd key[51,52)\nd integer[54,63) 12345678\n"
+       "c key[27,28)\nc integer[31,50) -123456789012345678\nd key[51,52)\nd integer[54,63) "
+       "12345678\n"
        "e key[64,65)\ne integer[67,74) 1234567\nf key[75,76)\nf float[79,83) inf\n"
        "g key[84,85)\ng float[88,92) -inf\nh key[93,94)\nh boolean[97,101) true\n"
        "i key[102,103)\ni boolean[106,111) false\nj key[112,113)\nj integer[116,117) 0\n"

@@ -27,8 +27,9 @@ enum class RowForm : std::uint8_t {
 // value of one of the row forms. The value starts after the blanks, `=` and blanks that
 // follow the key, and is read back from the text on access. The common `name = 123` line
 // of a long table costs 6 bytes so, against 40 for a stored entry (36 with 32-bit
-// pointers): at 10^6 lines the rows take 6 MB where 16-byte rows holding the value's bits
-// took 16 MB, and the peak resident of a run falls from 57.4 to 47.4 MiB.
+// pointers): 10^6 lines take 6 MB of rows where 16-byte rows holding the value's bits took
+// 16 MB, and a run on 10^6 metrics holds 47.2 MiB resident at the end of the record walk
+// against 57.6 MiB.
 struct PlainRow {
   static constexpr unsigned size_bits = 5;
   static constexpr std::uint32_t max_value_size = (1U << size_bits) - 1;

@@ -2,12 +2,10 @@
 // and every scan of a run of bytes comes from these, TOML's own beside the ASCII ones.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <string_view>
 
 #include "base/ascii.h"
-#include "base/swar.h"
 
 namespace toml::detail {
 
@@ -38,39 +36,6 @@ template <bool (*In)(char)>
 constexpr std::size_t run_end(std::string_view text, std::size_t at) {
   while (at < text.size() && In(text[at])) ++at;
   return at;
-}
-
-// The same classes eight bytes a step: each marks the high bit of the bytes of its class
-// in a word.
-inline base::swar::Word digit_bytes(base::swar::Word word) {
-  return base::swar::bytes_in_range(word, '0', '9');
-}
-inline base::swar::Word bare_key_bytes(base::swar::Word word) {
-  using base::swar::bytes_in_range;
-  // Setting bit 5 folds A-Z onto a-z and takes no other byte into a-z.
-  const base::swar::Word folded = word | base::swar::broadcast(0x20);
-  return bytes_in_range(word, '0', '9') | bytes_in_range(folded, 'a', 'z') |
-         bytes_in_range(word, '_', '_') | bytes_in_range(word, '-', '-');
-}
-
-// run_end for a class that has a word test: the runs of key characters and digits in a
-// long table are a word or two, which a byte at a time ends with a mispredicted branch
-// each. A run on 10^6 metrics takes 0.971 of the CPU time it takes a byte at a time
-// (task-clock, median of 21 pairs, one CPU).
-template <bool (*In)(char), base::swar::Word (*InWord)(base::swar::Word)>
-std::size_t word_run_end(std::string_view text, std::size_t at) {
-  using base::swar::word_bytes;
-  while (text.size() - at >= word_bytes) {
-    const base::swar::Word outside =
-        ~InWord(base::swar::load(text.data() + at)) & base::swar::high_bits;
-    if (outside != 0) {
-      const int bit = std::endian::native == std::endian::little ? std::countr_zero(outside)
-                                                                 : std::countl_zero(outside);
-      return at + static_cast<std::size_t>(bit) / 8;
-    }
-    at += word_bytes;
-  }
-  return run_end<In>(text, at);
 }
 
 }  // namespace toml::detail

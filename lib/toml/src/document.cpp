@@ -114,13 +114,14 @@ Value Table::row_value(const char* text, const detail::PlainRow& row) {
   while (detail::is_blank(*at)) ++at;
   ++at;  // the `=`
   while (detail::is_blank(*at)) ++at;
+  const std::string_view written(at, row.value_size());
   Value value;
   value.begin_ = static_cast<std::uint32_t>(at - text);
   value.end_ = value.begin_ + row.value_size();
   switch (row.form()) {
     case detail::RowForm::Decimal:
       value.kind_ = ValueKind::Integer;
-      value.payload_.integer = detail::short_decimal_value(text, value.begin_, value.end_);
+      value.payload_.integer = detail::short_decimal_value(written);
       break;
     case detail::RowForm::True:
     case detail::RowForm::False:

@@ -10,12 +10,12 @@
 namespace toml::detail {
 
 bool Parser::scan_plain_line(std::size_t at, Builder::PlainEntry& line, std::size_t& next) const {
-  const std::size_t key_end = word_run_end<is_bare_key_char, bare_key_bytes>(text_, at);
+  const std::size_t key_end = run_end<is_bare_key_char>(text_, at);
   if (key_end == at || key_end - at > UINT8_MAX) return false;
   std::size_t p = run_end<is_blank>(text_, key_end);
   if (char_at(p) != '=') return false;
   const std::size_t value = run_end<is_blank>(text_, p + 1);
-  std::size_t value_end = word_run_end<is_digit, digit_bytes>(text_, value);
+  std::size_t value_end = run_end<is_digit>(text_, value);
   RowForm form = RowForm::Decimal;
   if (value_end != value) {
     if (!is_short_decimal(text_.substr(value, value_end - value))) return false;

@@ -148,7 +148,7 @@ Parser::Result<KeySegment> Parser::parse_key_segment() {
   const std::size_t begin = pos_;
   const char c = peek();
   if (is_bare_key_char(c)) {
-    const std::size_t end = word_run_end<is_bare_key_char, bare_key_bytes>(text_, pos_ + 1);
+    const std::size_t end = run_end<is_bare_key_char>(text_, pos_ + 1);
     pos_ = end;
     return KeySegment{text_.substr(begin, end - begin), offset(begin), offset(end), KeyBare};
   }

@@ -101,7 +101,7 @@ class Parser {
   bool read_short_decimal(std::size_t begin, std::size_t end, std::int64_t& number) const {
     const std::string_view digits = text_.substr(begin, end - begin);
     if (!is_short_decimal(digits)) return false;
-    number = short_decimal_value(text_.data(), begin, end);
+    number = short_decimal_value(digits);
     return true;
   }
   Result<Value> parse_bare_value();

@@ -249,50 +249,14 @@ TEST(Parse, KeysKindsSpansAndOrder) {
   }
 }
 
-// The word-at-a-time runs end where the byte tables say, for every byte at every place of
-// a word and at the end of the text.
-TEST(CharClass, WordRunsEndWhereByteRunsEnd) {
-  using toml::detail::bare_key_bytes;
-  using toml::detail::digit_bytes;
-  using toml::detail::is_bare_key_char;
-  using toml::detail::is_digit;
-  using toml::detail::run_end;
-  using toml::detail::word_run_end;
-  for (const std::size_t size : {1U, 7U, 8U, 9U, 16U, 19U}) {
-    for (std::size_t at = 0; at < size; ++at) {
-      for (int byte = 0; byte < 256; ++byte) {
-        std::string key(size, 'k');
-        std::string digits(size, '5');
-        key[at] = digits[at] = static_cast<char>(byte);
-        for (const std::size_t from : {std::size_t{0}, std::size_t{1}}) {
-          if (from >= size) continue;
-          SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(byte) + " at " +
-                       std::to_string(at) + ", from " + std::to_string(from));
-          EXPECT_EQ((word_run_end<is_bare_key_char, bare_key_bytes>(key, from)),
-                    run_end<is_bare_key_char>(key, from));
-          EXPECT_EQ((word_run_end<is_digit, digit_bytes>(digits, from)),
-                    run_end<is_digit>(digits, from));
-        }
-      }
-    }
-  }
-}
-
-// Short decimals of every length and sign, a byte at a time near the start of the text
-// and eight bytes a step further on, with digits and other bytes before them.
+// Short decimals of every length and sign.
 TEST(ShortDecimal, ReadsEveryLengthAndSign) {
   const std::string digits = "918273645546372819";
   for (std::size_t length = 1; length <= digits.size(); ++length) {
     for (const std::string_view sign : {"", "+", "-"}) {
-      for (std::size_t before = 0; before <= 9; ++before) {
-        for (const char filler : {'=', '7'}) {
-          const std::string written = std::string(sign) + digits.substr(0, length);
-          const std::string text = std::string(before, filler) + written;
-          SCOPED_TRACE(quoted(text));
-          EXPECT_EQ(toml::detail::short_decimal_value(text.data(), before, text.size()),
-                    std::stoll(written));
-        }
-      }
+      const std::string written = std::string(sign) + digits.substr(0, length);
+      SCOPED_TRACE(quoted(written));
+      EXPECT_EQ(toml::detail::short_decimal_value(written), std::stoll(written));
     }
   }
 }

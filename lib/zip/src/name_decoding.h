@@ -10,15 +10,21 @@ namespace zip {
 
 // True when every byte is ASCII, so that the name reads the same in both encodings.
 // Inline, with decode_name's shortcut, for the directory walk (see CentralDirectory::read).
+// The bytes are gathered into one word by loads of fixed size, the last overlapping the
+// ones before it, and tested once.
 inline bool is_ascii(std::string_view bytes) noexcept {
-  std::size_t i = 0;
-  for (; i + base::swar::word_bytes <= bytes.size(); i += base::swar::word_bytes) {
-    if (base::swar::non_ascii_bytes(base::swar::load(bytes.data() + i)) != 0) return false;
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  base::swar::Word gathered = 0;
+  if (n >= base::swar::word_bytes) {
+    for (std::size_t i = 0; i + base::swar::word_bytes < n; i += base::swar::word_bytes) {
+      gathered |= base::swar::load(p + i);
+    }
+    gathered |= base::swar::load(p + n - base::swar::word_bytes);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) gathered |= static_cast<unsigned char>(p[i]);
   }
-  for (; i < bytes.size(); ++i) {
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-  }
-  return true;
+  return base::swar::non_ascii_bytes(gathered) == 0;
 }
 
 // Appends `raw` decoded as code page 437: 0x00-0x7F as themselves, 0x80-0xFF through

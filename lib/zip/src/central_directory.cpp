@@ -17,25 +17,40 @@ ArchiveError io_failure(base::IoError error) { return ArchiveError(error); }
 
 // A header the file cuts short still fails on a wrong marker first, if the marker is there.
 ArchiveError cut_short(DirectoryWindow& window, std::uint64_t at, base::IoError error) {
-  auto signature = window.bytes(at, 4);
+  auto signature = window.bytes_from(at, 4);
   if (signature && LeCursor(*signature).u32() != format::central_header_signature) {
     return ArchiveError(Detail::InvalidCentralHeader);
   }
   return io_failure(error);
 }
 
-// The whole length of the header at `at`, from its fixed part.
-base::Result<std::uint64_t, ArchiveError> header_length(DirectoryWindow& window,
-                                                        std::uint64_t at) {
-  auto fixed_bytes = window.bytes(at, format::central_header_length);
-  if (!fixed_bytes) return base::Unexpected(io_failure(std::move(fixed_bytes).error()));
-  const auto fixed = CentralHeaderFixed::of(*fixed_bytes);
-  if (!fixed) return base::Unexpected(ArchiveError(Detail::InvalidCentralHeader));
-  return fixed->total_length();
-}
+// One header as the walk takes it from the window: its whole bytes and the lengths of its
+// fixed part.
+struct WindowHeader {
+  std::string_view bytes;  // valid until the window's next call
+  std::uint16_t name_length = 0;
 
-std::string_view name_of(std::string_view header, std::uint16_t flags, std::string& scratch) {
-  return decode_name(central_header_name(header), (flags & format::flag_utf8_name) != 0, scratch);
+  std::string_view raw_name() const {
+    return bytes.substr(format::central_header_length, name_length);
+  }
+};
+
+// The whole header at `at`, its marker checked, found by its fixed part.
+inline base::Result<WindowHeader, ArchiveError> header_at(DirectoryWindow& window, std::uint64_t at) {
+  auto here = window.bytes_from(at, format::central_header_length);
+  if (!here) return base::Unexpected(cut_short(window, at, std::move(here).error()));
+  const auto fixed = CentralHeaderFixed::of(*here);
+  if (!fixed || fixed->signature() != format::central_header_signature) {
+    return base::Unexpected(ArchiveError(Detail::InvalidCentralHeader));
+  }
+  const std::uint16_t name_length = fixed->name_length();
+  // Taken before the window moves on, which the fixed part's view does not survive.
+  const auto length = static_cast<std::size_t>(fixed->total_length());
+  if (length > here->size()) {
+    here = window.bytes_from(at, length);
+    if (!here) return base::Unexpected(io_failure(std::move(here).error()));
+  }
+  return WindowHeader{here->substr(0, length), name_length};
 }
 
 }  // namespace
@@ -58,7 +73,7 @@ base::Result<CentralDirectory, ArchiveError> CentralDirectory::read(
     directory.names_.reserve(static_cast<std::size_t>(count));
   }
 
-  // The steps taken for every header (the window's bytes, the fixed part read at its
+  // The steps taken for every header (one call to the window, the fixed part read at its
   // offsets once its length is checked, the ASCII name test, the index) are inline, and
   // an empty extra field is not walked: 20.9 M against 31.1 M instructions for the
   // reader's run on 65,536 entries.
@@ -66,45 +81,39 @@ base::Result<CentralDirectory, ArchiveError> CentralDirectory::read(
   std::string scratch;
   std::uint64_t at = location.directory_start;
   for (std::uint64_t i = 0; i < count; ++i) {
-    auto fixed_bytes = window.bytes(at, format::central_header_length);
-    if (!fixed_bytes) return base::Unexpected(cut_short(window, at, std::move(fixed_bytes).error()));
-    const auto fixed = CentralHeaderFixed::of(*fixed_bytes);
-    if (!fixed || fixed->signature() != format::central_header_signature) {
-      return base::Unexpected(ArchiveError(Detail::InvalidCentralHeader));
-    }
-    // Taken before the window moves on, which the fixed part's view does not survive.
-    const std::uint64_t length = fixed->total_length();
-    auto header = window.bytes(at, static_cast<std::size_t>(length));
-    if (!header) return base::Unexpected(io_failure(header.error()));
-    auto entry = decode_central_header(*header, location.archive_offset);
+    auto header = header_at(window, at);
+    if (!header) return base::Unexpected(std::move(header).error());
+    auto entry = decode_central_header(header->bytes, location.archive_offset);
     if (!entry) return base::Unexpected(std::move(entry).error());
-    directory.names_.add(name_of(*header, entry->flags, scratch), at);
-    at += length;
+    const bool utf8 = (entry->flags & format::flag_utf8_name) != 0;
+    directory.names_.add(decode_name(header->raw_name(), utf8, scratch), at);
+    at += header->bytes.size();
   }
   return directory;
 }
 
 base::Result<std::optional<EntryRecord>, ArchiveError> CentralDirectory::find(
     const FileView& file, std::string_view name) const {
+  const NameIndex::Tag tag = NameIndex::tag(name);
   std::string scratch;
-  for (auto position = names_.last_candidate(name, names_.size()); position;
-       position = names_.last_candidate(name, *position)) {
-    // The window reads the candidate's stride of headers, walked once already, at once.
-    const NameIndex::Start start = names_.start_of(*position);
-    DirectoryWindow window(file, start.stride_end.value_or(expected_end_));
-    std::uint64_t at = start.offset;
-    for (std::size_t step = 0; step < start.headers_before; ++step) {
-      auto length = header_length(window, at);
-      if (!length) return base::Unexpected(std::move(length).error());
-      at += *length;
+  for (auto stride = names_.last_stride_with(tag, names_.size()); stride;
+       stride = names_.last_stride_with(tag, stride->first)) {
+    // The stride's headers, checked once already, are read at once and walked up to its
+    // last candidate; the last candidate named `name` is the entry.
+    DirectoryWindow window(file, stride->next_offset.value_or(expected_end_));
+    std::optional<EntryRecord> found;
+    std::uint64_t at = stride->offset;
+    for (std::size_t position = stride->first; position < stride->end; ++position) {
+      auto header = header_at(window, at);
+      if (!header) return base::Unexpected(std::move(header).error());
+      at += header->bytes.size();
+      if (!names_.is_candidate(position, tag)) continue;
+      auto entry = decode_central_header(header->bytes, archive_offset_);
+      if (!entry) return base::Unexpected(std::move(entry).error());
+      const bool utf8 = (entry->flags & format::flag_utf8_name) != 0;
+      if (decode_name(header->raw_name(), utf8, scratch) == name) found = *entry;
     }
-    auto length = header_length(window, at);
-    if (!length) return base::Unexpected(std::move(length).error());
-    auto header = window.bytes(at, static_cast<std::size_t>(*length));
-    if (!header) return base::Unexpected(io_failure(std::move(header).error()));
-    auto entry = decode_central_header(*header, archive_offset_);
-    if (!entry) return base::Unexpected(std::move(entry).error());
-    if (name_of(*header, entry->flags, scratch) == name) return std::optional<EntryRecord>(*entry);
+    if (found) return found;
   }
   return std::optional<EntryRecord>();
 }

@@ -102,11 +102,4 @@ inline base::Result<EntryRecord, ArchiveError> decode_central_header(
   return entry;
 }
 
-// The raw name bytes of a whole header.
-inline std::string_view central_header_name(std::string_view header) {
-  const auto fixed = CentralHeaderFixed::of(header);
-  return fixed ? header.substr(format::central_header_length, fixed->name_length())
-               : std::string_view();
-}
-
 }  // namespace zip

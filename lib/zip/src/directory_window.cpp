@@ -51,7 +51,7 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::refill(std::uint6
   if (!got) return base::Unexpected(std::move(got).error());
   filled_ += *got;
   if (length > filled_) return base::Unexpected(base::IoError::unexpected_eof());
-  return std::string_view(buffer_.get() + (offset - start_), length);
+  return std::string_view(buffer_.get(), filled_);
 }
 
 }  // namespace zip

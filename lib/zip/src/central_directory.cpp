@@ -79,13 +79,14 @@ base::Result<CentralDirectory, ArchiveError> CentralDirectory::read(
   // reader's run on 65,536 entries.
   DirectoryWindow window(file, location.end_record_position);
   std::string scratch;
+  EntryRecord entry;
   std::uint64_t at = location.directory_start;
   for (std::uint64_t i = 0; i < count; ++i) {
     auto header = header_at(window, at);
     if (!header) return base::Unexpected(std::move(header).error());
-    auto entry = decode_central_header(header->bytes, location.archive_offset);
-    if (!entry) return base::Unexpected(std::move(entry).error());
-    const bool utf8 = (entry->flags & format::flag_utf8_name) != 0;
+    auto decoded = decode_central_header(header->bytes, location.archive_offset, entry);
+    if (!decoded) return base::Unexpected(std::move(decoded).error());
+    const bool utf8 = (entry.flags & format::flag_utf8_name) != 0;
     directory.names_.add(decode_name(header->raw_name(), utf8, scratch), at);
     at += header->bytes.size();
   }
@@ -108,10 +109,11 @@ base::Result<std::optional<EntryRecord>, ArchiveError> CentralDirectory::find(
       if (!header) return base::Unexpected(std::move(header).error());
       at += header->bytes.size();
       if (!names_.is_candidate(position, tag)) continue;
-      auto entry = decode_central_header(header->bytes, archive_offset_);
-      if (!entry) return base::Unexpected(std::move(entry).error());
-      const bool utf8 = (entry->flags & format::flag_utf8_name) != 0;
-      if (decode_name(header->raw_name(), utf8, scratch) == name) found = *entry;
+      EntryRecord entry;
+      auto decoded = decode_central_header(header->bytes, archive_offset_, entry);
+      if (!decoded) return base::Unexpected(std::move(decoded).error());
+      const bool utf8 = (entry.flags & format::flag_utf8_name) != 0;
+      if (decode_name(header->raw_name(), utf8, scratch) == name) found = entry;
     }
     if (found) return found;
   }

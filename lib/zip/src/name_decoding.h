@@ -1,6 +1,8 @@
 // Decoding entry names: UTF-8 (flag bit 11) or IBM code page 437.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,19 +12,28 @@ namespace zip {
 
 // True when every byte is ASCII, so that the name reads the same in both encodings.
 // Inline, with decode_name's shortcut, for the directory walk (see CentralDirectory::read).
-// The bytes are gathered into one word by loads of fixed size, the last overlapping the
-// ones before it, and tested once.
+// Loads of fixed size cover the bytes, the last overlapping the ones before it, as the
+// hash of base/hash.h reads them; a test in the loop keeps it a loop of plain words.
 inline bool is_ascii(std::string_view bytes) noexcept {
   const char* p = bytes.data();
   const std::size_t n = bytes.size();
-  base::swar::Word gathered = 0;
   if (n >= base::swar::word_bytes) {
     for (std::size_t i = 0; i + base::swar::word_bytes < n; i += base::swar::word_bytes) {
-      gathered |= base::swar::load(p + i);
+      if (base::swar::non_ascii_bytes(base::swar::load(p + i)) != 0) return false;
     }
-    gathered |= base::swar::load(p + n - base::swar::word_bytes);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) gathered |= static_cast<unsigned char>(p[i]);
+    return base::swar::non_ascii_bytes(base::swar::load(p + n - base::swar::word_bytes)) == 0;
+  }
+  const auto load_four = [](const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return base::swar::Word{word};
+  };
+  base::swar::Word gathered = 0;
+  if (n >= 4) {
+    gathered = load_four(p) | load_four(p + n - 4);
+  } else if (n > 0) {
+    gathered = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) |
+               static_cast<unsigned char>(p[n - 1]);
   }
   return base::swar::non_ascii_bytes(gathered) == 0;
 }

@@ -72,19 +72,16 @@ class CentralHeaderFixed {
 base::Result<void, ArchiveError> apply_central_extra_field(std::string_view extra,
                                                            EntryRecord& entry);
 
-// The whole header `header` (its fixed part and the variable parts it announces) decoded
-// into `entry`, with the ZIP64 and AES extra fields applied and the archive offset added;
-// or the first check it fails. It fills a record of the caller's rather than returning
-// one: a record copied into a result stalls the directory walk, which keeps only the
-// flags, on every header (65,536 entries: 0.92 of the run's CPU time of a returned one).
-inline base::Result<void, ArchiveError> decode_central_header(std::string_view header,
-                                                              std::uint64_t archive_offset,
-                                                              EntryRecord& entry) {
+// The whole header `header` (its fixed part and the variable parts it announces): its
+// entry, with the ZIP64 and AES extra fields applied and the archive offset added, or the
+// first check it fails.
+inline base::Result<EntryRecord, ArchiveError> decode_central_header(
+    std::string_view header, std::uint64_t archive_offset) {
   const auto fixed = CentralHeaderFixed::of(header);
   if (!fixed || header.size() < fixed->total_length()) {
     return base::Unexpected(ArchiveError(ArchiveError::Detail::InvalidCentralHeader));
   }
-  entry = EntryRecord();
+  EntryRecord entry;
   entry.flags = fixed->flags();
   entry.method = fixed->method();
   entry.crc32 = fixed->crc32();
@@ -102,7 +99,7 @@ inline base::Result<void, ArchiveError> decode_central_header(std::string_view h
     return base::Unexpected(ArchiveError(ArchiveError::Detail::HeaderOffsetTooLarge));
   }
   entry.header_offset += archive_offset;
-  return {};
+  return entry;
 }
 
 }  // namespace zip

@@ -24,8 +24,7 @@ ArchiveError cut_short(DirectoryWindow& window, std::uint64_t at, base::IoError 
   return io_failure(error);
 }
 
-// One header as the walk takes it from the window: its whole bytes and the lengths of its
-// fixed part.
+// One header as the walk takes it from the window: its whole bytes and its name's length.
 struct WindowHeader {
   std::string_view bytes;  // valid until the window's next call
   std::uint16_t name_length = 0;
@@ -36,7 +35,8 @@ struct WindowHeader {
 };
 
 // The whole header at `at`, its marker checked, found by its fixed part.
-inline base::Result<WindowHeader, ArchiveError> header_at(DirectoryWindow& window, std::uint64_t at) {
+inline base::Result<WindowHeader, ArchiveError> header_at(DirectoryWindow& window,
+                                                          std::uint64_t at) {
   auto here = window.bytes_from(at, format::central_header_length);
   if (!here) return base::Unexpected(cut_short(window, at, std::move(here).error()));
   const auto fixed = CentralHeaderFixed::of(*here);

@@ -26,7 +26,9 @@ class CentralHeaderFixed {
     return CentralHeaderFixed(*fields);
   }
 
-  std::uint32_t signature() const { return get<std::uint32_t, format::central_header_at::signature>(); }
+  std::uint32_t signature() const {
+    return get<std::uint32_t, format::central_header_at::signature>();
+  }
   std::uint16_t flags() const { return get<std::uint16_t, format::central_header_at::flags>(); }
   std::uint16_t method() const { return get<std::uint16_t, format::central_header_at::method>(); }
   std::uint32_t crc32() const { return get<std::uint32_t, format::central_header_at::crc32>(); }
@@ -75,8 +77,8 @@ base::Result<void, ArchiveError> apply_central_extra_field(std::string_view extr
 // The whole header `header` (its fixed part and the variable parts it announces): its
 // entry, with the ZIP64 and AES extra fields applied and the archive offset added, or the
 // first check it fails.
-inline base::Result<EntryRecord, ArchiveError> decode_central_header(
-    std::string_view header, std::uint64_t archive_offset) {
+inline base::Result<EntryRecord, ArchiveError> decode_central_header(std::string_view header,
+                                                                     std::uint64_t archive_offset) {
   const auto fixed = CentralHeaderFixed::of(header);
   if (!fixed || header.size() < fixed->total_length()) {
     return base::Unexpected(ArchiveError(ArchiveError::Detail::InvalidCentralHeader));

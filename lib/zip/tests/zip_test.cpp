@@ -1163,16 +1163,18 @@ TEST(NameIndex, FindsStridesByTag) {
 }
 
 // Headers of every length (names, extra fields, comments) over several strides of the
-// index: each entry is found from its stride's first header, a later duplicate wins over
-// one strides before it, and a name sharing a tag with a later one is still found.
+// index: each entry is found from its stride's first header, the last duplicate wins over
+// those before it in its stride and in others, and a name sharing its tag with later
+// ones, in its own stride and in another, is still found.
 TEST(ArchiveOpen, FindsEntriesAcrossStrides) {
   constexpr std::size_t stride = zip::NameIndex::stride;
   const std::string alike = name_tagged_like("early");
   Archive a;
   for (std::size_t i = 0; i < 3 * stride + 10; ++i) {
     std::string name = "entry-" + std::to_string(i) + std::string(i % 7, 'x');
-    if (i == 5 || i == stride + 6 || 2 * stride + 2 == i) name = "dup";
+    if (i == 5 || i == stride + 6 || i == 2 * stride + 2 || i == 2 * stride + 30) name = "dup";
     if (i == 9) name = "early";
+    if (i == 20) name = name_tagged_like("early", 1);
     if (i == 2 * stride + 9) name = alike;
     Entry e = entry(name, "content " + std::to_string(i));
     const auto extra = static_cast<char>(i % 5);
@@ -1186,10 +1188,11 @@ TEST(ArchiveOpen, FindsEntriesAcrossStrides) {
     const std::string name = "entry-" + std::to_string(i) + std::string(i % 7, 'x');
     EXPECT_EQ(outcome(bytes, name), "text: content " + std::to_string(i));
   }
-  EXPECT_EQ(outcome(bytes, "dup"), "text: content " + std::to_string(2 * stride + 2));
+  EXPECT_EQ(outcome(bytes, "dup"), "text: content " + std::to_string(2 * stride + 30));
   EXPECT_EQ(outcome(bytes, "early"), "text: content 9");
   EXPECT_EQ(outcome(bytes, alike), "text: content " + std::to_string(2 * stride + 9));
-  EXPECT_EQ(outcome(bytes, name_tagged_like("early", 1)),
+  EXPECT_EQ(outcome(bytes, name_tagged_like("early", 1)), "text: content 20");
+  EXPECT_EQ(outcome(bytes, name_tagged_like("early", 2)),
             "entry: specified file not found in archive");
 }
 

@@ -30,6 +30,7 @@ class CentralDirectory {
  private:
   NameIndex names_;
   std::uint64_t archive_offset_ = 0;
+  std::uint64_t expected_end_ = 0;  // where the directory's last header should end
 };
 
 }  // namespace zip

@@ -35,7 +35,7 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::refill(std::uint6
   if (capacity_ < needed) {
     std::unique_ptr<char[]> bigger(new (std::nothrow) char[needed]);
     if (!bigger) return base::Unexpected(base::IoError(base::OsError(ENOMEM)));
-    // About to be filled whole: 37 against 53 page faults on 65,536 entries.
+    // About to be filled whole: 37 against 56 page faults on 65,536 entries.
     base::prefault_for_writing(bigger.get(), needed);
     if (kept > 0) std::memcpy(bigger.get(), buffer_.get() + (offset - start_), kept);
     buffer_ = std::move(bigger);
@@ -51,7 +51,7 @@ base::Result<std::string_view, base::IoError> DirectoryWindow::refill(std::uint6
   if (!got) return base::Unexpected(std::move(got).error());
   filled_ += *got;
   if (length > filled_) return base::Unexpected(base::IoError::unexpected_eof());
-  return std::string_view(buffer_.get() + (offset - start_), length);
+  return std::string_view(buffer_.get(), filled_);
 }
 
 }  // namespace zip

@@ -24,14 +24,17 @@ class DirectoryWindow {
   // that point still work.
   DirectoryWindow(const FileView& file, std::uint64_t expected_end);
 
-  // The `length` bytes at file offset `offset` (length <= max_capacity), read into the
-  // buffer if they are not there yet. Fails if the file ends first. The view stays
-  // valid until the next call.
-  // Inline where the bytes are already here, as they are for nearly every header (see
+  // The bytes from file offset `offset` on that the buffer holds, at least `length` of
+  // them (length <= max_capacity): read into the buffer if they are not there yet. Fails
+  // if the file ends first. The view stays valid until the next call.
+  // Inline where the bytes are already here, as they are for nearly every header, and
+  // all of them, so that a header's fixed part and its whole length are one call (see
   // CentralDirectory::read).
-  base::Result<std::string_view, base::IoError> bytes(std::uint64_t offset, std::size_t length) {
+  base::Result<std::string_view, base::IoError> bytes_from(std::uint64_t offset,
+                                                           std::size_t length) {
     if (offset >= start_ && offset - start_ <= filled_ && length <= filled_ - (offset - start_)) {
-      return std::string_view(buffer_.get() + (offset - start_), length);
+      const auto skipped = static_cast<std::size_t>(offset - start_);
+      return std::string_view(buffer_.get() + skipped, filled_ - skipped);
     }
     return refill(offset, length);
   }

@@ -28,9 +28,22 @@ inline constexpr std::size_t end_record_search_span = end_record_length + max_co
 // record; nearer to the start of the file there is no room for them.
 inline constexpr std::uint64_t zip64_records_min_span = 60;
 
-// Where the name length field (followed by the other lengths) sits in each header.
+// Where the name length field (followed by the extra field's length) sits in a local header.
 inline constexpr std::size_t local_header_name_length_at = 26;
-inline constexpr std::size_t central_header_name_length_at = 28;
+
+// The fields of a central header's fixed part that this reader decodes, by offset.
+namespace central_header_at {
+inline constexpr std::size_t signature = 0;
+inline constexpr std::size_t flags = 8;
+inline constexpr std::size_t method = 10;
+inline constexpr std::size_t crc32 = 16;
+inline constexpr std::size_t compressed_size = 20;
+inline constexpr std::size_t uncompressed_size = 24;
+inline constexpr std::size_t name_length = 28;
+inline constexpr std::size_t extra_length = 30;
+inline constexpr std::size_t comment_length = 32;
+inline constexpr std::size_t local_header_offset = 42;
+}  // namespace central_header_at
 
 // Extra-field ids.
 inline constexpr std::uint16_t zip64_extra_id = 0x0001;

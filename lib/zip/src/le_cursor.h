@@ -5,9 +5,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace zip {
+
+// The little-endian number of `width` bytes (at most 8) at `at`, which must all be there.
+inline std::uint64_t load_le(const char* at, std::size_t width) noexcept {
+  std::uint64_t value = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, at, width);
+  } else {
+    for (std::size_t i = width; i > 0; --i) {
+      value = (value << 8) | static_cast<unsigned char>(at[i - 1]);
+    }
+  }
+  return value;
+}
 
 // Reads fields in order. A read past the end yields 0, reads nothing and marks the
 // cursor as overrun; callers check `ok()` once after a group of reads.
@@ -43,14 +57,7 @@ class LeCursor {
       overrun_ = true;
       return 0;
     }
-    std::uint64_t value = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&value, bytes_.data() + position_, width);
-    } else {
-      for (std::size_t i = width; i > 0; --i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes_[position_ + i - 1]);
-      }
-    }
+    const std::uint64_t value = load_le(bytes_.data() + position_, width);
     position_ += width;
     return value;
   }
@@ -58,6 +65,31 @@ class LeCursor {
   std::string_view bytes_;
   std::size_t position_ = 0;
   bool overrun_ = false;
+};
+
+// The fields of a record's fixed part of `Length` bytes, each read at its offset: the
+// length is checked once, when the view is made, where LeCursor checks every field. For
+// records read by the thousand, such as the headers of a central directory.
+template <std::size_t Length>
+class LeFixed {
+ public:
+  // The first `Length` bytes of `bytes`; none when `bytes` is shorter.
+  static std::optional<LeFixed> of(std::string_view bytes) {
+    if (bytes.size() < Length) return std::nullopt;
+    return LeFixed(bytes.data());
+  }
+
+  // The field of `Unsigned`'s width at offset `At`.
+  template <class Unsigned, std::size_t At>
+  Unsigned get() const {
+    static_assert(At + sizeof(Unsigned) <= Length, "field past the fixed part");
+    return static_cast<Unsigned>(load_le(data_ + At, sizeof(Unsigned)));
+  }
+
+ private:
+  explicit LeFixed(const char* data) : data_(data) {}
+
+  const char* data_;
 };
 
 }  // namespace zip

@@ -1,6 +1,7 @@
-// NameIndex: the names of the central directory as 32-bit hashes in directory order,
-// each beside the offset of its header: 8 bytes an entry, the names themselves left in
-// the file.
+// NameIndex: the names of the central directory as 16-bit tags of their hashes, in
+// directory order, and the offset of every `stride`-th header: 2 bytes and an eighth an
+// entry, the names and the other offsets left in the file. A lookup walks back, stride by
+// stride, only the strides that hold a candidate, each at most once.
 #pragma once
 
 #include <cstddef>
@@ -16,60 +17,62 @@ namespace zip {
 
 class NameIndex {
  public:
-  // 32 bits of the hash are enough: a collision only costs one more header read at
-  // lookup.
-  static std::uint32_t hash(std::string_view name) {
-    return static_cast<std::uint32_t>(base::hash_bytes(name, 0));
-  }
+  // The memory the walk fills is what a large directory costs most: on 65,536 entries
+  // the run takes 0.78 of the CPU time it takes with 32-bit hashes and every offset (8
+  // bytes an entry). A tag matches another name in 65,536 only by chance, and a stride
+  // is one read of a few KiB.
+  static constexpr std::size_t stride = 64;
+  using Tag = std::uint16_t;
 
-  // `base` is the offset of the first header; offsets are kept relative to it, in 32
-  // bits while they fit (directories of up to 4 GiB).
-  explicit NameIndex(std::uint64_t base = 0) : base_(base) {}
+  static Tag tag(std::string_view name) {
+    return static_cast<Tag>(base::hash_bytes(name, 0) >> 48);
+  }
 
   // Makes room for `count` entries, mapped in advance: filling the index page by page
-  // costs one fault per page (65,536 entries: 37 against 163 page faults for the run).
+  // costs one fault per page (65,536 entries: 37 against 68 page faults for the run).
   void reserve(std::size_t count) {
-    hashes_.reserve(count);
-    near_.reserve(count);
-    base::prefault_for_writing(hashes_.data(), count * sizeof(std::uint32_t));
-    base::prefault_for_writing(near_.data(), count * sizeof(std::uint32_t));
+    tags_.reserve(count);
+    strides_.reserve(count / stride + 1);
+    base::prefault_for_writing(tags_.data(), count * sizeof(Tag));
   }
 
+  // Adds the next header of the directory, found at `header_offset`.
   void add(std::string_view name, std::uint64_t header_offset) {
-    hashes_.push_back(hash(name));
-    const std::uint64_t relative = header_offset - base_;
-    if (far_.empty() && relative <= UINT32_MAX) {
-      near_.push_back(static_cast<std::uint32_t>(relative));
-      return;
-    }
-    if (far_.empty()) {
-      far_.assign(near_.begin(), near_.end());
-      near_ = {};
-    }
-    far_.push_back(relative);
+    if (tags_.size() % stride == 0) strides_.push_back(header_offset);
+    tags_.push_back(tag(name));
   }
 
-  std::size_t size() const { return hashes_.size(); }
+  std::size_t size() const { return tags_.size(); }
 
-  // The position of the last entry before `end` whose name hashes like `name`; such
-  // an entry is only a candidate, its name must still be compared.
-  std::optional<std::size_t> last_candidate(std::string_view name, std::size_t end) const {
-    const std::uint32_t wanted = hash(name);
+  // Positions [first, end) of the directory, the first one's header at `offset`; the
+  // headers of the stride that follows start at `next_offset`, if there is one.
+  struct Stride {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::uint64_t offset = 0;
+    std::optional<std::uint64_t> next_offset;
+  };
+
+  // The stride holding the last entry before `end` tagged `wanted`, from its first
+  // position up to and including that entry; none when no entry is.
+  std::optional<Stride> last_stride_with(Tag wanted, std::size_t end) const {
     for (std::size_t i = end; i-- > 0;) {
-      if (hashes_[i] == wanted) return i;
+      if (tags_[i] != wanted) continue;
+      const std::size_t kept = i / stride;
+      Stride found{kept * stride, i + 1, strides_[kept], std::nullopt};
+      if (kept + 1 < strides_.size()) found.next_offset = strides_[kept + 1];
+      return found;
     }
     return std::nullopt;
   }
 
-  std::uint64_t header_offset(std::size_t position) const {
-    return base_ + (far_.empty() ? near_[position] : far_[position]);
-  }
+  // True when the entry at `position` is tagged `wanted`: a candidate, whose name must
+  // still be compared.
+  bool is_candidate(std::size_t position, Tag wanted) const { return tags_[position] == wanted; }
 
  private:
-  std::uint64_t base_;
-  std::vector<std::uint32_t> hashes_;
-  std::vector<std::uint32_t> near_;
-  std::vector<std::uint64_t> far_;  // all offsets, once one needs more than 32 bits
+  std::vector<Tag> tags_;
+  std::vector<std::uint64_t> strides_;  // the offsets of headers 0, stride, 2 * stride...
 };
 
 }  // namespace zip

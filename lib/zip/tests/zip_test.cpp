@@ -493,6 +493,8 @@ TEST(ArchiveOpen, DecodesNames) {
       {"code page 437 box drawing", named("\xC9\xCD\xBB", 0),
        "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97", ok},
       {"code page 437 keeps control bytes", named("a\x01z", 0), "a\x01z", ok},
+      {"code page 437 byte last of five", named("name\x82", 0), "name\xC3\xA9", ok},
+      {"code page 437 byte last of twelve", named("readme-text\x82", 0), "readme-text\xC3\xA9", ok},
       {"code page 437 raw bytes do not match", named("caf\x82.txt", 0), "caf\x82.txt",
        "entry: specified file not found in archive"},
       {"UTF-8 flag", named("caf\xC3\xA9.txt", 0x0800), "caf\xC3\xA9.txt", ok},
@@ -1118,22 +1120,80 @@ TEST(RealArchives, ReadTheirEntries) {
 
 namespace {
 
-// Offsets past 4 GiB from the directory start move the index to 64-bit offsets;
-// archives that large are not built in a test, so the index is checked alone.
-TEST(NameIndex, KeepsOffsetsPastFourGiB) {
-  zip::NameIndex index(1000);
-  index.add("a", 1000);
-  index.add("b", 1000 + 0xFFFFFFFFULL);
-  index.add("a", 1000 + 0x100000000ULL);
-  index.add("c", 1000 + (1ULL << 40));
-  ASSERT_EQ(index.size(), 4U);
-  EXPECT_EQ(index.header_offset(0), 1000U);
-  EXPECT_EQ(index.header_offset(1), 1000 + 0xFFFFFFFFULL);
-  EXPECT_EQ(index.header_offset(2), 1000 + 0x100000000ULL);
-  EXPECT_EQ(index.header_offset(3), 1000 + (1ULL << 40));
-  EXPECT_EQ(index.last_candidate("a", 4), std::optional<std::size_t>(2));
-  EXPECT_EQ(index.last_candidate("a", 2), std::optional<std::size_t>(0));
-  EXPECT_EQ(index.last_candidate("a", 0), std::nullopt);
+// The `nth` (from 0) of the names "other-0", "other-1"... whose index tag is that of
+// `name`: the index cannot tell them apart, only the headers can.
+std::string name_tagged_like(std::string_view name, int nth = 0) {
+  for (int i = 0;; ++i) {
+    std::string other = "other-" + std::to_string(i);
+    if (zip::NameIndex::tag(other) == zip::NameIndex::tag(name) && nth-- == 0) return other;
+  }
+}
+
+// Archives that large are not built in a test, so the index is checked alone: offsets
+// past 4 GiB are kept whole, and a lookup goes back stride by stride past tags that
+// match by chance.
+TEST(NameIndex, FindsStridesByTag) {
+  constexpr std::size_t stride = zip::NameIndex::stride;
+  const std::string alike = name_tagged_like("wanted");
+  zip::NameIndex index;
+  for (std::size_t i = 0; i < 2 * stride + 5; ++i) {
+    const std::string name = i == 3 ? "wanted" : i == stride + 7 ? alike : "n" + std::to_string(i);
+    index.add(name, 1000 + i * (1ULL << 30));
+  }
+  ASSERT_EQ(index.size(), 2 * stride + 5);
+  const zip::NameIndex::Tag tag = zip::NameIndex::tag("wanted");
+  const auto later = index.last_stride_with(tag, index.size());
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->first, stride);
+  EXPECT_EQ(later->end, stride + 8);
+  EXPECT_EQ(later->offset, 1000 + stride * (1ULL << 30));
+  EXPECT_EQ(later->next_offset, std::optional<std::uint64_t>(1000 + 2 * stride * (1ULL << 30)));
+  EXPECT_TRUE(index.is_candidate(stride + 7, tag));
+  EXPECT_FALSE(index.is_candidate(stride + 6, tag));
+  const auto earlier = index.last_stride_with(tag, later->first);
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->first, 0U);
+  EXPECT_EQ(earlier->end, 4U);
+  EXPECT_EQ(earlier->offset, 1000U);
+  EXPECT_EQ(index.last_stride_with(tag, earlier->first), std::nullopt);
+  const auto last = index.last_stride_with(zip::NameIndex::tag("n130"), index.size());
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->first, 2 * stride);
+  EXPECT_EQ(last->next_offset, std::nullopt);
+}
+
+// Headers of every length (names, extra fields, comments) over several strides of the
+// index: each entry is found from its stride's first header, the last duplicate wins over
+// those before it in its stride and in others, and a name sharing its tag with later
+// ones, in its own stride and in another, is still found.
+TEST(ArchiveOpen, FindsEntriesAcrossStrides) {
+  constexpr std::size_t stride = zip::NameIndex::stride;
+  const std::string alike = name_tagged_like("early");
+  Archive a;
+  for (std::size_t i = 0; i < 3 * stride + 10; ++i) {
+    std::string name = "entry-" + std::to_string(i) + std::string(i % 7, 'x');
+    if (i == 5 || i == stride + 6 || i == 2 * stride + 2 || i == 2 * stride + 30) name = "dup";
+    if (i == 9) name = "early";
+    if (i == 20) name = name_tagged_like("early", 1);
+    if (i == 2 * stride + 9) name = alike;
+    Entry e = entry(name, "content " + std::to_string(i));
+    const auto extra = static_cast<char>(i % 5);
+    e.central_extra = std::string("\xFE\xCA") + extra + '\0' + std::string(i % 5, 'e');
+    e.comment = std::string(i % 11, 'c');
+    a.entries.push_back(e);
+  }
+  const std::string bytes = zip_writer::build(a);
+  for (const std::size_t i : {0UL, 1UL, stride - 1, stride, stride + 1, 3 * stride + 9}) {
+    SCOPED_TRACE(i);
+    const std::string name = "entry-" + std::to_string(i) + std::string(i % 7, 'x');
+    EXPECT_EQ(outcome(bytes, name), "text: content " + std::to_string(i));
+  }
+  EXPECT_EQ(outcome(bytes, "dup"), "text: content " + std::to_string(2 * stride + 30));
+  EXPECT_EQ(outcome(bytes, "early"), "text: content 9");
+  EXPECT_EQ(outcome(bytes, alike), "text: content " + std::to_string(2 * stride + 9));
+  EXPECT_EQ(outcome(bytes, name_tagged_like("early", 1)), "text: content 20");
+  EXPECT_EQ(outcome(bytes, name_tagged_like("early", 2)),
+            "entry: specified file not found in archive");
 }
 
 }  // namespace

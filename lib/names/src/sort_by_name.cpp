@@ -63,20 +63,30 @@ class NamedValues::Sorter {
     // tables.
     if (count <= small_part || count > UINT32_MAX) return compare_slots();
     buckets_ = std::make_unique<Buckets>();
-    base::LargeBuffer pair_block;
-    pairs_ = room_for<Pair>(pair_block, count);
+    count_first_bytes(count);
+    if (names_bytes_ > UINT32_MAX) throw std::bad_alloc();
+    // One block for the pairs and then the sorted names, which are written over the pairs
+    // already read: the pairs start far enough in for a name never to reach one unread
+    // (see lay_out), and a key's room is left past them.
+    const std::size_t lead = (names_past_pairs_ + alignof(Pair) - 1) / alignof(Pair) * alignof(Pair);
+    base::LargeBuffer block;
+    char* const room = room_for<char>(block, lead + count * sizeof(Pair) + key_bytes);
+    pairs_ = reinterpret_cast<Pair*>(room + lead);
     const std::uint32_t largest = place_by_first_byte(count);
-    base::LargeBuffer scratch_block;
-    scratch_size_ = std::min<std::size_t>(largest, std::max(count / scratch_share, small_part));
-    scratch_ = room_for<Pair>(scratch_block, scratch_size_);
-    work_.reserve(radix_bytes * 255 + 256);
-    push_buckets(0, 0, 0);
-    while (!work_.empty()) {
-      const Part part = work_.back();
-      work_.pop_back();
-      sort_part(part);
+    {
+      base::LargeBuffer scratch_block;
+      scratch_size_ = std::min<std::size_t>(largest, std::max(count / scratch_share, small_part));
+      scratch_ = room_for<Pair>(scratch_block, scratch_size_);
+      work_.reserve(radix_bytes * 255 + 256);
+      push_buckets(0, 0, 0);
+      while (!work_.empty()) {
+        const Part part = work_.back();
+        work_.pop_back();
+        sort_part(part);
+      }
     }
-    gather(count);
+    // The scratch is given back first, so that the sorted slots may take its pages.
+    lay_out(count, block);
   }
 
  private:
@@ -171,15 +181,26 @@ class NamedValues::Sorter {
     }
   }
 
+  unsigned first_byte(std::size_t i) const {
+    const Slot& slot = slots_[i];
+    return slot.size == 0 ? 0U : static_cast<unsigned char>(*name_data(slot));
+  }
+
+  // Counts the names by first byte, and sums up the room their bytes take: in all, and
+  // beyond a pair's size each.
+  void count_first_bytes(std::size_t count) {
+    buckets_->count(count, [this](std::size_t i) {
+      const std::uint64_t size = slots_[i].size;
+      names_bytes_ += size;
+      if (size > sizeof(Pair)) names_past_pairs_ += size - sizeof(Pair);
+      return first_byte(i);
+    });
+  }
+
   // Builds each slot's pair straight into the bucket of its name's first byte, which
   // spares the first pass its distribution; returns the size of the largest bucket.
   std::uint32_t place_by_first_byte(std::size_t count) {
     Buckets& buckets = *buckets_;
-    const auto first_byte = [this](std::size_t i) {
-      const Slot& slot = slots_[i];
-      return slot.size == 0 ? 0U : static_cast<unsigned char>(*name_data(slot));
-    };
-    buckets.count(count, first_byte);
     buckets.start_at(0);
     for (std::size_t i = 0; i < count; ++i) {
       Pair& pair = pairs_[buckets.next[first_byte(i)]++];
@@ -321,17 +342,45 @@ class NamedValues::Sorter {
     }
   }
 
-  // The slots in the order of the pairs. Slot i is no longer than pair i and takes its
-  // place once its index is read; independent loads, asked for ahead.
-  void gather(std::size_t count) {
-    auto* const sorted = reinterpret_cast<unsigned char*>(pairs_);
+  // The slots in the order of the pairs, and their names one after another in that order
+  // in `block`, which becomes the list's source: a walk of the sorted list then reads its
+  // names where they lie, not all over the old source. Name i is written once pair i is
+  // read; the names before it are at most `lead` bytes longer than 20 bytes each, so it
+  // ends before pair i + 1. A name shorter than a key is the key's first bytes (keys are
+  // reloaded only for longer names), so only the longer ones are read where they lie; the
+  // slots and those names are asked for ahead, so that their misses overlap.
+  void lay_out(std::size_t count, base::LargeBuffer& block) {
+    base::LargeBuffer slot_block;
+    Slot* const sorted = room_for<Slot>(slot_block, count);
+    char* const out = block.data();
+    std::uint32_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + prefetch_distance < count)
-        __builtin_prefetch(&slots_[pairs_[i + prefetch_distance].index]);
-      const std::uint32_t from = pairs_[i].index;
-      std::memcpy(sorted + i * sizeof(Slot), &slots_[from], sizeof(Slot));
+      if (i + 2 * prefetch_distance < count) {
+        __builtin_prefetch(&slots_[pairs_[i + 2 * prefetch_distance].index]);
+      }
+      if (i + prefetch_distance < count) {
+        const Slot& ahead = slots_[pairs_[i + prefetch_distance].index];
+        if (ahead.size >= key_bytes) __builtin_prefetch(name_data(ahead));
+      }
+      const Pair pair = pairs_[i];
+      Slot slot = slots_[pair.index];
+      if (slot.size < key_bytes) {
+        // The whole key: the next name goes over its bytes past this one.
+        base::swar::store_big_endian(out + at, pair.word(0));
+        base::swar::store_big_endian(out + at + word_bytes, pair.word(1));
+      } else {
+        std::memcpy(out + at, name_data(slot), slot.size);
+      }
+      slot.offset = at;
+      at += slot.size;
+      sorted[i] = slot;
     }
     std::memcpy(slots_, sorted, count * sizeof(Slot));
+    block.set_size(at);
+    block.trim();
+    list_.source_ = std::move(block);
+    list_.copied_names_ = std::string();
+    list_.names_only_ = true;
   }
 
   // The slots compared as they are.
@@ -346,6 +395,8 @@ class NamedValues::Sorter {
   Pair* pairs_ = nullptr;
   Pair* scratch_ = nullptr;
   std::size_t scratch_size_ = 0;
+  std::uint64_t names_bytes_ = 0;       // of all the list's names
+  std::uint64_t names_past_pairs_ = 0;  // the sum of their bytes beyond sizeof(Pair) each
   std::unique_ptr<Buckets> buckets_;
   std::vector<Part> work_;
 };

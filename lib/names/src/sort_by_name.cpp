@@ -68,9 +68,12 @@ class NamedValues::Sorter {
     // One block for the pairs and then the sorted names, which are written over the pairs
     // already read: the pairs start far enough in for a name never to reach one unread
     // (see lay_out), and a key's room is left past them.
-    const std::size_t lead = (names_past_pairs_ + alignof(Pair) - 1) / alignof(Pair) * alignof(Pair);
+    const std::uint64_t lead =
+        (names_past_pairs_ + alignof(Pair) - 1) / alignof(Pair) * alignof(Pair);
+    const std::uint64_t block_bytes = lead + std::uint64_t{count} * sizeof(Pair) + key_bytes;
+    if (block_bytes > SIZE_MAX) throw std::bad_alloc();
     base::LargeBuffer block;
-    char* const room = room_for<char>(block, lead + count * sizeof(Pair) + key_bytes);
+    char* const room = room_for<char>(block, static_cast<std::size_t>(block_bytes));
     pairs_ = reinterpret_cast<Pair*>(room + lead);
     const std::uint32_t largest = place_by_first_byte(count);
     {
@@ -345,8 +348,8 @@ class NamedValues::Sorter {
   // The slots in the order of the pairs, and their names one after another in that order
   // in `block`, which becomes the list's source: a walk of the sorted list then reads its
   // names where they lie, not all over the old source. Name i is written once pair i is
-  // read; the names before it are at most `lead` bytes longer than 20 bytes each, so it
-  // ends before pair i + 1. A name shorter than a key is the key's first bytes (keys are
+  // read; the names up to it exceed 20 bytes each by no more than the pairs' lead in all,
+  // so it ends before pair i + 1. A name shorter than a key is the key's first bytes (keys are
   // reloaded only for longer names), so only the longer ones are read where they lie; the
   // slots and those names are asked for ahead, so that their misses overlap.
   void lay_out(std::size_t count, base::LargeBuffer& block) {

@@ -353,8 +353,9 @@ class NamedValues::Sorter {
   // reloaded only for longer names), so only the longer ones are read where they lie; the
   // slots and those names are asked for ahead, so that their misses overlap.
   void lay_out(std::size_t count, base::LargeBuffer& block) {
-    base::LargeBuffer slot_block;
-    Slot* const sorted = room_for<Slot>(slot_block, count);
+    // A list of its own, which takes the list's place: no copy back.
+    decltype(list_.slots_) sorted;
+    sorted.reserve(count);
     char* const out = block.data();
     std::uint32_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -376,9 +377,9 @@ class NamedValues::Sorter {
       }
       slot.offset = at;
       at += slot.size;
-      sorted[i] = slot;
+      sorted.push_back(slot);
     }
-    std::memcpy(slots_, sorted, count * sizeof(Slot));
+    list_.slots_.swap(sorted);
     block.set_size(at);
     block.trim();
     list_.source_ = std::move(block);

@@ -51,7 +51,8 @@ std::uint64_t partial_word(const char* bytes, std::size_t size) {
 // be ordered wait on a work list, not on the call stack, so the stack it takes is the same
 // for every list; the list holds at most 255 parts per byte of the radix. Small parts, and
 // names that agree on all radix bytes, are finished by comparison. 10^6 names of 11 to 17
-// bytes sort in 45 ms, where std::sort of the same keys takes 125 ms (best of 7, one CPU).
+// bytes are sorted and laid out in 42 ms, where std::sort of the same keys takes 111 ms
+// (best of 7, one CPU).
 class NamedValues::Sorter {
  public:
   explicit Sorter(NamedValues& list) : list_(list), slots_(list.slots_.data()) {}
@@ -347,9 +348,11 @@ class NamedValues::Sorter {
 
   // The slots in the order of the pairs, and their names one after another in that order
   // in `block`, which becomes the list's source: a walk of the sorted list then reads its
-  // names where they lie, not all over the old source. Name i is written once pair i is
-  // read; the names up to it exceed 20 bytes each by no more than the pairs' lead in all,
-  // so it ends before pair i + 1. A name shorter than a key is the key's first bytes (keys are
+  // names in order, not all over the old source. A summary of 10^6 metrics takes 0.96 of
+  // the CPU time it took when only the slots were gathered and the walk read each name
+  // where it lay (medians of 31 pairs, one CPU). Name i is written once pair i is read; the
+  // names up to it exceed 20 bytes each by no more than the pairs' lead in all, so it ends
+  // before pair i + 1. A name shorter than a key is the key's first bytes (keys are
   // reloaded only for longer names), so only the longer ones are read where they lie; the
   // slots and those names are asked for ahead, so that their misses overlap.
   void lay_out(std::size_t count, base::LargeBuffer& block) {

@@ -50,9 +50,8 @@ void* map_fresh(std::size_t length) noexcept {
 // hand memory on instead of each taking fresh pages while the last phase's sit idle: the
 // compressed entry and each outgrown key index become the table's rows and the next index,
 // the last index the list's slots, the text's unused end and the rows the sort's pairs and
-// scratch, the scratch the sorted slots. A fresh page costs a fault and the kernel's
-// zeroing; a run on 10^6 metrics touches 59.6 MB of fresh memory against 119.2 MB when each
-// block was given back at once
+// scratch. A fresh page costs a fault and the kernel's zeroing; a run on 10^6 metrics
+// touches 58.1 MB of fresh memory against 107.2 MB when each block was given back at once
 // (minor faults in 4 KiB pages). The tool runs on one thread, and so does this table.
 struct Spare {
   char* start = nullptr;

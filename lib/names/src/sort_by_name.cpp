@@ -51,7 +51,7 @@ std::uint64_t partial_word(const char* bytes, std::size_t size) {
 // be ordered wait on a work list, not on the call stack, so the stack it takes is the same
 // for every list; the list holds at most 255 parts per byte of the radix. Small parts, and
 // names that agree on all radix bytes, are finished by comparison. 10^6 names of 11 to 17
-// bytes are sorted and laid out in 42 ms, where std::sort of the same keys takes 111 ms
+// bytes are sorted and laid out in 51 ms, where std::sort of the same keys takes 138 ms
 // (best of 7, one CPU).
 class NamedValues::Sorter {
  public:
@@ -113,6 +113,28 @@ class NamedValues::Sorter {
                                    (8 * (word_bytes - 1 - k % word_bytes))) &
              0xFFU;
     }
+
+    // Once sorted, a pair takes in what is left to know of its slot, and its index gives
+    // way to the value. A name shorter than the key is the key's first bytes (keys are
+    // reloaded only for longer names), and the key's last byte, zero past the name, takes
+    // its size; a longer name's key gives way to where the name lies, marked by a last
+    // byte that no such size has.
+    void take_in(const Slot& slot) {
+      if (slot.size < sizeof key) {
+        set_word(1, word(1) | slot.size);
+      } else {
+        set_word(0, std::uint64_t{slot.offset} << 32 | slot.size);
+        set_word(1, long_name_mark);
+      }
+      index = slot.value;
+    }
+    bool holds_short_name() const { return (word(1) & 0xFFU) != long_name_mark; }
+    std::uint32_t short_name_size() const { return static_cast<std::uint32_t>(word(1) & 0xFFU); }
+    Slot long_name() const {
+      const std::uint64_t where = word(0);
+      return {static_cast<std::uint32_t>(where >> 32), static_cast<std::uint32_t>(where), index};
+    }
+    static constexpr std::uint64_t long_name_mark = 0xFF;
   };
   static_assert(sizeof(Pair) == 20);
   static_assert(sizeof(Pair) >= sizeof(Slot));
@@ -346,48 +368,56 @@ class NamedValues::Sorter {
     }
   }
 
-  // The slots in the order of the pairs, and their names one after another in that order
-  // in `block`, which becomes the list's source: a walk of the sorted list then reads its
-  // names in order, not all over the old source. A summary of 10^6 metrics takes 0.96 of
-  // the CPU time it took when only the slots were gathered and the walk read each name
-  // where it lay (medians of 31 pairs, one CPU). Name i is written once pair i is read; the
-  // names up to it exceed 20 bytes each by no more than the pairs' lead in all, so it ends
-  // before pair i + 1. A name shorter than a key is the key's first bytes (keys are
-  // reloaded only for longer names), so only the longer ones are read where they lie; the
-  // slots and those names are asked for ahead, so that their misses overlap.
+  // The sorted list: its slots in the order of the pairs, and its names one after another
+  // in that order in `block`, which becomes the list's source, so that a walk of the list
+  // reads its names in order, not all over the old source. A summary of 10^6 metrics takes
+  // 0.93 of the CPU time it took when only the slots were gathered and the walk read each
+  // name where it lay (medians of 31 pairs, one CPU). Two steps, so that the sorted slots
+  // take the place of the list's own and need no block of their own: each pair takes in
+  // what is left to know of its slot, the one read of the slots all over the list; then
+  // the pairs, read in order, give the names and the slots.
   void lay_out(std::size_t count, base::LargeBuffer& block) {
-    // A list of its own, which takes the list's place: no copy back.
-    decltype(list_.slots_) sorted;
-    sorted.reserve(count);
-    char* const out = block.data();
-    std::uint32_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + 2 * prefetch_distance < count) {
-        __builtin_prefetch(&slots_[pairs_[i + 2 * prefetch_distance].index]);
-      }
-      if (i + prefetch_distance < count) {
-        const Slot& ahead = slots_[pairs_[i + prefetch_distance].index];
-        if (ahead.size >= key_bytes) __builtin_prefetch(name_data(ahead));
-      }
-      const Pair pair = pairs_[i];
-      Slot slot = slots_[pair.index];
-      if (slot.size < key_bytes) {
-        // The whole key: the next name goes over its bytes past this one.
-        base::swar::store_big_endian(out + at, pair.word(0));
-        base::swar::store_big_endian(out + at + word_bytes, pair.word(1));
-      } else {
-        std::memcpy(out + at, name_data(slot), slot.size);
-      }
-      slot.offset = at;
-      at += slot.size;
-      sorted.push_back(slot);
+      if (i + prefetch_distance < count)
+        __builtin_prefetch(&slots_[pairs_[i + prefetch_distance].index]);
+      pairs_[i].take_in(slots_[pairs_[i].index]);
     }
-    list_.slots_.swap(sorted);
-    block.set_size(at);
+    block.set_size(write_names(count, block.data()));
     block.trim();
     list_.source_ = std::move(block);
     list_.copied_names_ = std::string();
     list_.names_only_ = true;
+  }
+
+  // From the pairs that took in their slots, the names one after another at `out` and the
+  // sorted slots in the list's own. Name i is written once pair i is read: the names up to
+  // it exceed 20 bytes each by no more than the pairs' lead in all, so it ends before pair
+  // i + 1. A short name is copied from its key, a long one from where it lies, asked for
+  // ahead so that the misses overlap. Returns the bytes of the names.
+  std::uint32_t write_names(std::size_t count, char* const out) {
+    Slot* const sorted = list_.slots_.data();
+    std::uint32_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + prefetch_distance < count) {
+        const Pair& ahead = pairs_[i + prefetch_distance];
+        if (!ahead.holds_short_name()) __builtin_prefetch(name_data(ahead.long_name()));
+      }
+      const Pair pair = pairs_[i];
+      Slot slot;
+      if (pair.holds_short_name()) {
+        // The whole key: the next name goes over its bytes past this one, the size among them.
+        base::swar::store_big_endian(out + at, pair.word(0));
+        base::swar::store_big_endian(out + at + word_bytes, pair.word(1));
+        slot = {at, pair.short_name_size(), pair.index};
+      } else {
+        const Slot where = pair.long_name();
+        std::memcpy(out + at, name_data(where), where.size);
+        slot = {at, where.size, where.value};
+      }
+      at += slot.size;
+      sorted[i] = slot;
+    }
+    return at;
   }
 
   // The slots compared as they are.

@@ -41,8 +41,9 @@ class NamedValues {
   NamedValues& operator=(NamedValues&&) noexcept = default;
   ~NamedValues() = default;
 
-  // The source given at construction (empty if none). Its address stays put while the
-  // list lives, moves included, so a parse of it may outlive a move of the list.
+  // The source given at construction (empty if none), until pack_names or sort_by_name
+  // changes it. Its address stays put while the list lives, moves included, so a parse of
+  // it may outlive a move of the list.
   std::string_view source() const { return source_.view(); }
 
   void reserve(std::size_t count) { slots_.reserve(count); }

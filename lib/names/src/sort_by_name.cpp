@@ -51,7 +51,8 @@ std::uint64_t partial_word(const char* bytes, std::size_t size) {
 // be ordered wait on a work list, not on the call stack, so the stack it takes is the same
 // for every list; the list holds at most 255 parts per byte of the radix. Small parts, and
 // names that agree on all radix bytes, are finished by comparison. 10^6 names of 11 to 17
-// bytes sort in 45 ms, where std::sort of the same keys takes 125 ms (best of 7, one CPU).
+// bytes are sorted and laid out in 51 ms, where std::sort of the same keys takes 138 ms
+// (best of 7, one CPU).
 class NamedValues::Sorter {
  public:
   explicit Sorter(NamedValues& list) : list_(list), slots_(list.slots_.data()) {}
@@ -63,20 +64,33 @@ class NamedValues::Sorter {
     // tables.
     if (count <= small_part || count > UINT32_MAX) return compare_slots();
     buckets_ = std::make_unique<Buckets>();
-    base::LargeBuffer pair_block;
-    pairs_ = room_for<Pair>(pair_block, count);
+    count_first_bytes(count);
+    if (names_bytes_ > UINT32_MAX) throw std::bad_alloc();
+    // One block for the pairs and then the sorted names, which are written over the pairs
+    // already read: the pairs start far enough in for a name never to reach one unread
+    // (see lay_out), and a key's room is left past them.
+    const std::uint64_t lead =
+        (names_past_pairs_ + alignof(Pair) - 1) / alignof(Pair) * alignof(Pair);
+    const std::uint64_t block_bytes = lead + std::uint64_t{count} * sizeof(Pair) + key_bytes;
+    if (block_bytes > SIZE_MAX) throw std::bad_alloc();
+    base::LargeBuffer block;
+    char* const room = room_for<char>(block, static_cast<std::size_t>(block_bytes));
+    pairs_ = reinterpret_cast<Pair*>(room + lead);
     const std::uint32_t largest = place_by_first_byte(count);
-    base::LargeBuffer scratch_block;
-    scratch_size_ = std::min<std::size_t>(largest, std::max(count / scratch_share, small_part));
-    scratch_ = room_for<Pair>(scratch_block, scratch_size_);
-    work_.reserve(radix_bytes * 255 + 256);
-    push_buckets(0, 0, 0);
-    while (!work_.empty()) {
-      const Part part = work_.back();
-      work_.pop_back();
-      sort_part(part);
+    {
+      base::LargeBuffer scratch_block;
+      scratch_size_ = std::min<std::size_t>(largest, std::max(count / scratch_share, small_part));
+      scratch_ = room_for<Pair>(scratch_block, scratch_size_);
+      work_.reserve(radix_bytes * 255 + 256);
+      push_buckets(0, 0, 0);
+      while (!work_.empty()) {
+        const Part part = work_.back();
+        work_.pop_back();
+        sort_part(part);
+      }
     }
-    gather(count);
+    // The scratch is given back first, so that the sorted slots may take its pages.
+    lay_out(count, block);
   }
 
  private:
@@ -99,6 +113,28 @@ class NamedValues::Sorter {
                                    (8 * (word_bytes - 1 - k % word_bytes))) &
              0xFFU;
     }
+
+    // Once sorted, a pair takes in what is left to know of its slot, and its index gives
+    // way to the value. A name shorter than the key is the key's first bytes (keys are
+    // reloaded only for longer names), and the key's last byte, zero past the name, takes
+    // its size; a longer name's key gives way to where the name lies, marked by a last
+    // byte that no such size has.
+    void take_in(const Slot& slot) {
+      if (slot.size < sizeof key) {
+        set_word(1, word(1) | slot.size);
+      } else {
+        set_word(0, std::uint64_t{slot.offset} << 32 | slot.size);
+        set_word(1, long_name_mark);
+      }
+      index = slot.value;
+    }
+    bool holds_short_name() const { return (word(1) & 0xFFU) != long_name_mark; }
+    std::uint32_t short_name_size() const { return static_cast<std::uint32_t>(word(1) & 0xFFU); }
+    Slot long_name() const {
+      const std::uint64_t where = word(0);
+      return {static_cast<std::uint32_t>(where >> 32), static_cast<std::uint32_t>(where), index};
+    }
+    static constexpr std::uint64_t long_name_mark = 0xFF;
   };
   static_assert(sizeof(Pair) == 20);
   static_assert(sizeof(Pair) >= sizeof(Slot));
@@ -171,15 +207,26 @@ class NamedValues::Sorter {
     }
   }
 
+  unsigned first_byte(std::size_t i) const {
+    const Slot& slot = slots_[i];
+    return slot.size == 0 ? 0U : static_cast<unsigned char>(*name_data(slot));
+  }
+
+  // Counts the names by first byte, and sums up the room their bytes take: in all, and
+  // beyond a pair's size each.
+  void count_first_bytes(std::size_t count) {
+    buckets_->count(count, [this](std::size_t i) {
+      const std::uint64_t size = slots_[i].size;
+      names_bytes_ += size;
+      if (size > sizeof(Pair)) names_past_pairs_ += size - sizeof(Pair);
+      return first_byte(i);
+    });
+  }
+
   // Builds each slot's pair straight into the bucket of its name's first byte, which
   // spares the first pass its distribution; returns the size of the largest bucket.
   std::uint32_t place_by_first_byte(std::size_t count) {
     Buckets& buckets = *buckets_;
-    const auto first_byte = [this](std::size_t i) {
-      const Slot& slot = slots_[i];
-      return slot.size == 0 ? 0U : static_cast<unsigned char>(*name_data(slot));
-    };
-    buckets.count(count, first_byte);
     buckets.start_at(0);
     for (std::size_t i = 0; i < count; ++i) {
       Pair& pair = pairs_[buckets.next[first_byte(i)]++];
@@ -321,17 +368,56 @@ class NamedValues::Sorter {
     }
   }
 
-  // The slots in the order of the pairs. Slot i is no longer than pair i and takes its
-  // place once its index is read; independent loads, asked for ahead.
-  void gather(std::size_t count) {
-    auto* const sorted = reinterpret_cast<unsigned char*>(pairs_);
+  // The sorted list: its slots in the order of the pairs, and its names one after another
+  // in that order in `block`, which becomes the list's source, so that a walk of the list
+  // reads its names in order, not all over the old source. A summary of 10^6 metrics takes
+  // 0.93 of the CPU time it took when only the slots were gathered and the walk read each
+  // name where it lay (medians of 31 pairs, one CPU). Two steps, so that the sorted slots
+  // take the place of the list's own and need no block of their own: each pair takes in
+  // what is left to know of its slot, the one read of the slots all over the list; then
+  // the pairs, read in order, give the names and the slots.
+  void lay_out(std::size_t count, base::LargeBuffer& block) {
     for (std::size_t i = 0; i < count; ++i) {
       if (i + prefetch_distance < count)
         __builtin_prefetch(&slots_[pairs_[i + prefetch_distance].index]);
-      const std::uint32_t from = pairs_[i].index;
-      std::memcpy(sorted + i * sizeof(Slot), &slots_[from], sizeof(Slot));
+      pairs_[i].take_in(slots_[pairs_[i].index]);
     }
-    std::memcpy(slots_, sorted, count * sizeof(Slot));
+    block.set_size(write_names(count, block.data()));
+    block.trim();
+    list_.source_ = std::move(block);
+    list_.copied_names_ = std::string();
+    list_.names_only_ = true;
+  }
+
+  // From the pairs that took in their slots, the names one after another at `out` and the
+  // sorted slots in the list's own. Name i is written once pair i is read: the names up to
+  // it exceed 20 bytes each by no more than the pairs' lead in all, so it ends before pair
+  // i + 1. A short name is copied from its key, a long one from where it lies, asked for
+  // ahead so that the misses overlap. Returns the bytes of the names.
+  std::uint32_t write_names(std::size_t count, char* const out) {
+    Slot* const sorted = list_.slots_.data();
+    std::uint32_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + prefetch_distance < count) {
+        const Pair& ahead = pairs_[i + prefetch_distance];
+        if (!ahead.holds_short_name()) __builtin_prefetch(name_data(ahead.long_name()));
+      }
+      const Pair pair = pairs_[i];
+      Slot slot;
+      if (pair.holds_short_name()) {
+        // The whole key: the next name goes over its bytes past this one, the size among them.
+        base::swar::store_big_endian(out + at, pair.word(0));
+        base::swar::store_big_endian(out + at + word_bytes, pair.word(1));
+        slot = {at, pair.short_name_size(), pair.index};
+      } else {
+        const Slot where = pair.long_name();
+        std::memcpy(out + at, name_data(where), where.size);
+        slot = {at, where.size, where.value};
+      }
+      at += slot.size;
+      sorted[i] = slot;
+    }
+    return at;
   }
 
   // The slots compared as they are.
@@ -346,6 +432,8 @@ class NamedValues::Sorter {
   Pair* pairs_ = nullptr;
   Pair* scratch_ = nullptr;
   std::size_t scratch_size_ = 0;
+  std::uint64_t names_bytes_ = 0;       // of all the list's names
+  std::uint64_t names_past_pairs_ = 0;  // the sum of their bytes beyond sizeof(Pair) each
   std::unique_ptr<Buckets> buckets_;
   std::vector<Part> work_;
 };

@@ -138,6 +138,50 @@ std::vector<std::string> generated_names(std::size_t count, std::string_view ste
   return out;
 }
 
+// A long list whose names lie in its source, are copied, or are empty sorts into a source
+// of its own, which holds every name in order and is upper-cased as one run of bytes.
+TEST(NamedValues, SortedListOwnsItsNamesInOrder) {
+  std::string text;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    const std::string name = "m" + std::to_string(i * 7919U % 3001U);
+    ranges.emplace_back(text.size(), name.size());
+    text += name + " = 1\n";
+  }
+  names::NamedValues list(*base::LargeBuffer::copy_of(text));
+  std::vector<std::pair<std::string, std::uint32_t>> want;
+  std::uint32_t value = 0;
+  for (const auto& [at, size] : ranges) {
+    list.push_back(list.source().substr(at, size), ++value);
+    want.emplace_back(text.substr(at, size), value);
+    if (value % 7 == 0) {
+      const std::string escaped = "q\"" + std::to_string(value);
+      list.push_back(escaped, ++value);
+      want.emplace_back(escaped, value);
+      list.push_back({}, ++value);
+      want.emplace_back("", value);
+    }
+  }
+  list.sort_by_name();
+  list.to_ascii_upper();
+  std::vector<std::pair<std::string, std::uint32_t>> got;
+  std::string in_order;
+  for (const names::NamedValue v : list) {
+    got.emplace_back(std::string(v.name), v.value);
+    in_order += v.name;
+  }
+  for (auto& [name, v] : want) {
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  EXPECT_TRUE(std::is_sorted(got.begin(), got.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; }));
+  EXPECT_EQ(list.source(), in_order);
+  // The empty names come in any order, each with its own value.
+  std::sort(got.begin(), got.end());
+  std::sort(want.begin(), want.end());
+  EXPECT_TRUE(got == want);
+}
+
 // Under a tight limit on address space a long list is sorted all the same: the sort's
 // pairs and scratch fit in little more than the list itself.
 TEST(NamedValues, SortsALongListInLittleMemory) {
@@ -190,6 +234,10 @@ TEST(NamedValues, SortByNameAgreesWithStringSort) {
       {"a long list with one stem", generated_names(100000, "metric_", "0123456789", 10, 4, 9)},
       {"prefixes of one another", prefixes_of_one_another},
       {"repeated names", with_repeats},
+      // Sorted names are written over the sort's own pairs: names far longer than a pair
+      // must not overrun the ones still unread.
+      {"names far beyond twenty bytes", generated_names(4000, "", "ab\x80", 1, 400, 11)},
+      {"long names among short ones", generated_names(20000, "", "a\xF0", 1, 90, 12)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,6 +257,20 @@ TEST(NamedValues, SortByNameAgreesWithStringSort) {
     std::vector<std::string> want_names = c.names;
     std::sort(want_names.begin(), want_names.end());
     EXPECT_TRUE(got_names == want_names);
+    // A long sorted list holds its names one after another in its order.
+    if (c.names.size() >= 1000) {
+      std::string in_order;
+      for (const std::string& name : want_names) in_order += name;
+      EXPECT_TRUE(list.source() == in_order);
+      std::size_t at = 0;
+      bool laid_out = true;
+      for (const names::NamedValue v : list) {
+        if (v.name.empty()) continue;
+        laid_out = laid_out && v.name.data() == list.source().data() + at;
+        at += v.name.size();
+      }
+      EXPECT_TRUE(laid_out);
+    }
     // Equal names may come in any order, but each keeps its own value.
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());

@@ -44,6 +44,12 @@ Unsigned load_big_endian(const char* at) noexcept {
   return value;
 }
 
+// Stores `value` at `at` with its most significant byte first: load_big_endian's inverse.
+inline void store_big_endian(char* at, Word value) noexcept {
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+  std::memcpy(at, &value, sizeof value);
+}
+
 // The bytes of 0x80 and above: those that are not ASCII.
 constexpr Word non_ascii_bytes(Word word) { return word & high_bits; }
 

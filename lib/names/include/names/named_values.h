@@ -41,8 +41,9 @@ class NamedValues {
   NamedValues& operator=(NamedValues&&) noexcept = default;
   ~NamedValues() = default;
 
-  // The source given at construction (empty if none). Its address stays put while the
-  // list lives, moves included, so a parse of it may outlive a move of the list.
+  // The source given at construction (empty if none), until pack_names or sort_by_name
+  // changes it. Its address stays put while the list lives, moves included, so a parse of
+  // it may outlive a move of the list.
   std::string_view source() const { return source_.view(); }
 
   void reserve(std::size_t count) { slots_.reserve(count); }
@@ -70,7 +71,10 @@ class NamedValues {
   // Brings every name into ASCII upper case, in place.
   void to_ascii_upper();
   // Sorts by name alone, comparing bytes as unsigned numbers, a prefix first; the order
-  // of equal names is unspecified.
+  // of equal names is unspecified. A list of more than a few dozen names then holds its
+  // names one after another in its order, in a source of its own that replaces the old
+  // one (whose views are gone after it, as after pack_names); throws std::bad_alloc when
+  // there is no room for them.
   void sort_by_name();
 
   friend bool operator==(const NamedValues& a, const NamedValues& b);
@@ -107,15 +111,6 @@ class NamedValues {
   }
   // push_back of an empty name or of one outside the source.
   void push_back_copy(std::string_view name, std::uint32_t value);
-  // Starts loading the name of element i, if there is one. Sorted, the names lie all over
-  // their source: the iterator asks for the one some steps ahead, so that the cache
-  // misses of a long walk overlap instead of queueing up. A program that reads 10^6 names
-  // of a 27 MB text, sorts and prints them spends 0.84 of the CPU it spends without
-  // (medians of 31 pairs, one CPU).
-  void prefetch(std::size_t i) const {
-    if (i < slots_.size()) __builtin_prefetch(name(slots_[i]).data());
-  }
-  static constexpr std::size_t prefetch_distance = 16;
 
   base::LargeBuffer source_;
   std::string copied_names_;
@@ -137,7 +132,6 @@ class NamedValues::Iterator {
   NamedValue operator*() const { return (*list_)[index_]; }
   Iterator& operator++() {
     ++index_;
-    list_->prefetch(index_ + NamedValues::prefetch_distance);
     return *this;
   }
   Iterator operator++(int) {

@@ -4,19 +4,21 @@
 The static linker (lld) places these functions next to each other, so that a run
 touches a few pages of code instead of one page in every 64 KiB of the binary: on
 machines where a page fault costs microseconds, that is most of a short run. The data
-the run touches follows the functions in the list, the data it writes first: each page
-of writable data that a run writes costs a fault of its own (two when it was read
-first), so the written variables of glibc, the C++ runtime, the libraries and the tool
-are gathered on a few pages, and those only read on others.
+the run touches follows the functions in the list, in the order of first access: each
+page of writable data that a run writes costs a fault of its own, and one more when it
+was read before, so the variables of glibc, the C++ runtime, the libraries and the tool
+that a run touches are gathered on a few pages, each written soon after it is first
+reached.
 
 usage: make_startup_order.py BINARY PACKAGE OUTPUT
 
 BINARY is a static build of the tool, PACKAGE a typical license package. The runs
-are recorded with valgrind's callgrind (functions) and lackey (data): a summary under no locale, C.UTF-8, English
-and Russian, and the error line of a missing file. valgrind's simulated CPU chooses other variants
-of glibc's string functions than real hardware does, so the AVX2 and AVX-512 variants
-of each function it saw are listed too. The list is sorted by name, so that regenerating it
-shows a readable difference; a stale list only costs speed, never correctness.
+are recorded with valgrind's callgrind (functions) and lackey (data): a summary under no
+locale, C.UTF-8, English and Russian, and the error line of a missing file. valgrind's
+simulated CPU chooses other variants of glibc's string functions than real hardware
+does, so the AVX2 and AVX-512 variants of each function it saw are listed too. The
+functions are sorted by name within their group, so that regenerating the list shows a
+readable difference; a stale list only costs speed, never correctness.
 """
 
 import bisect
@@ -58,8 +60,7 @@ HEADER = """\
 """
 
 DATA_HEADER = """\
-# Data: first what the run writes, then what it only reads, each in the order of first
-# access; the order of a name matters here.
+# Data, in the order of first access; here the order of the names matters.
 """
 
 
@@ -88,11 +89,11 @@ def executed_functions(binary, args, env):
 
 
 # lackey's trace of a data access: " L addr,size", " S ..." (store), " M ..." (modify).
-DATA_ACCESS = re.compile(r"^ ([LSM]) ([0-9a-f]+),")
+DATA_ACCESS = re.compile(r"^ [LSM] ([0-9a-f]+),")
 
 
 def touched_data(binary, args, env, symbols, order):
-    """Adds the data symbols a run touches to `order` (name -> [first access, written])."""
+    """Adds the data symbols a run touches to `order`, a dict kept in order of first access."""
     starts = [start for start, _, _ in symbols]
     with tempfile.TemporaryDirectory() as scratch:
         trace = os.path.join(scratch, "lackey.out")
@@ -105,12 +106,11 @@ def touched_data(binary, args, env, symbols, order):
                 match = DATA_ACCESS.match(line)
                 if not match:
                     continue
-                address = int(match.group(2), 16)
+                address = int(match.group(1), 16)
                 at = bisect.bisect_right(starts, address) - 1
                 if at < 0 or address >= symbols[at][0] + symbols[at][1]:
                     continue
-                entry = order.setdefault(symbols[at][2], [len(order), False])
-                entry[1] = entry[1] or match.group(1) != "L"
+                order.setdefault(symbols[at][2], None)
 
 
 def data_symbols(binary):
@@ -161,10 +161,8 @@ def main(argv):
         # touches, instead of 16 KiB of untouched code in the middle of it.
         functions = executed | variants | VDSO_SETUP | CONFINEMENT | C_RUNTIME
         out.writelines(name + "\n" for name in sorted(functions, key=layout_rank))
-        # In the order of their first access: the written ones, then those only read.
-        by_access = sorted(data, key=lambda name: (not data[name][1], data[name][0]))
         out.write(DATA_HEADER)
-        out.writelines(name + "\n" for name in by_access)
+        out.writelines(name + "\n" for name in data)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 // Resource, entries, comments, attributes and Junk recovery.
 #include <array>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "base/ascii.h"
@@ -48,7 +50,9 @@ class BodyAssembler {
 
   void blank_lines() { previous_adjacent_ = false; }
 
-  void add(Entry entry) {
+  // Taken by reference: by value each entry was moved and destroyed once more, 3.6 K
+  // instructions on two resources of 18 messages.
+  void add(Entry&& entry) {
     Comment* previous =
         previous_adjacent_ && !body_.empty() ? std::get_if<Comment>(&body_.back()) : nullptr;
     previous_adjacent_ = true;
@@ -74,6 +78,15 @@ class BodyAssembler {
   std::vector<Entry>& body_;
   bool previous_adjacent_ = false;  // body_.back() came right before the next entry
 };
+
+// The entry built inside the optional that carries it: Entry(...) and then the optional
+// cost each entry one more move and destruction, 3.9 K instructions on two resources of
+// 18 messages.
+template <class Kind>
+std::optional<Entry> in_entry(Kind&& parsed) {
+  return std::optional<Entry>(std::in_place, std::in_place_type<std::remove_cvref_t<Kind>>,
+                              std::forward<Kind>(parsed));
+}
 
 // Entries begin on lines that start with "#", "-" or a letter: counting those (up to a
 // bound, as comment lines join and a forged text could be all of them) lets the body be
@@ -104,10 +117,14 @@ ParseResult Parser::parse() {
     while (!at_end()) {
       const std::size_t line_start = pos_;
       blank_inline();
-      if (!line_end() || pos_ == line_start) {
+      // Looked at before it is taken: a line that is not blank is no failed rule, and
+      // recording one at every entry cost 4 K instructions on two resources of 18.
+      if (!at_end() && !at_line_end()) {
         pos_ = line_start;
         break;
       }
+      (void)line_end();
+      if (pos_ == line_start) break;  // the end of the text
       blank_lines = true;
     }
     if (blank_lines) {
@@ -134,7 +151,7 @@ ParseResult Parser::parse() {
 std::optional<Entry> Parser::entry() {
   const char c = peek();
   if (c == '#') {
-    if (auto comment = comment_line()) return Entry(std::move(*comment));
+    if (auto comment = comment_line()) return in_entry(std::move(*comment));
     return std::nullopt;
   }
   const std::size_t start = pos_;
@@ -145,7 +162,7 @@ std::optional<Entry> Parser::entry() {
       pos_ = start;
       return std::nullopt;
     }
-    return Entry(std::move(*t));
+    return in_entry(std::move(*t));
   }
   if (base::ascii::is_alpha(c)) {
     std::optional<Message> m = message();
@@ -154,7 +171,7 @@ std::optional<Entry> Parser::entry() {
       pos_ = start;
       return std::nullopt;
     }
-    return Entry(std::move(*m));
+    return in_entry(std::move(*m));
   }
   fail(SyntaxError::Kind::ExpectedEntry);
   return std::nullopt;

@@ -8,7 +8,7 @@ the run touches follows the functions in the list, in the order of first access:
 page of writable data that a run writes costs a fault of its own, and one more when it
 was read before, so the variables of glibc, the C++ runtime, the libraries and the tool
 that a run touches are gathered on a few pages, each written soon after it is first
-reached.
+reached (.data.rel.ro apart, see main).
 
 usage: make_startup_order.py BINARY PACKAGE OUTPUT
 
@@ -60,7 +60,8 @@ HEADER = """\
 """
 
 DATA_HEADER = """\
-# Data, in the order of first access; here the order of the names matters.
+# Data, in the order of first access (what start-up writes of .data.rel.ro first); here
+# the order of the names matters.
 """
 
 
@@ -89,12 +90,13 @@ def executed_functions(binary, args, env):
 
 
 # lackey's trace of a data access: " L addr,size", " S ..." (store), " M ..." (modify).
-DATA_ACCESS = re.compile(r"^ [LSM] ([0-9a-f]+),")
+DATA_ACCESS = re.compile(r"^ ([LSM]) ([0-9a-f]+),")
 
 
 def touched_data(binary, args, env, symbols, order):
-    """Adds the data symbols a run touches to `order`, a dict kept in order of first access."""
-    starts = [start for start, _, _ in symbols]
+    """Adds the data symbols a run touches to `order`, a dict kept in order of first access
+    whose values tell whether the symbol is written and whether it is relocation-read-only."""
+    starts = [start for start, _, _, _ in symbols]
     with tempfile.TemporaryDirectory() as scratch:
         trace = os.path.join(scratch, "lackey.out")
         subprocess.run(
@@ -106,20 +108,32 @@ def touched_data(binary, args, env, symbols, order):
                 match = DATA_ACCESS.match(line)
                 if not match:
                     continue
-                address = int(match.group(1), 16)
+                address = int(match.group(2), 16)
                 at = bisect.bisect_right(starts, address) - 1
                 if at < 0 or address >= symbols[at][0] + symbols[at][1]:
                     continue
-                order.setdefault(symbols[at][2], None)
+                _, _, name, relro = symbols[at]
+                written, _ = order.get(name, (False, relro))
+                order[name] = (written or match.group(1) != "L", relro)
 
 
 def data_symbols(binary):
-    """(address, size, name) of the binary's variables, sorted by address."""
+    """(address, size, name, relro) of the binary's variables, sorted by address; relro
+    tells a variable of .data.rel.ro."""
     listing = subprocess.run(["nm", "--defined-only", "--print-size", binary],
                              capture_output=True, text=True, check=True).stdout
-    return sorted((int(fields[0], 16), max(int(fields[1], 16), 1), fields[3])
-                  for fields in (line.split() for line in listing.splitlines())
-                  if len(fields) == 4 and fields[2] in "dDbBrRvV")
+    headers = subprocess.run(["readelf", "--section-headers", "--wide", binary],
+                             capture_output=True, text=True, check=True).stdout
+    relro = next(((int(m.group(1), 16), int(m.group(2), 16)) for m in
+                  re.finditer(r"\.data\.rel\.ro\s+\S+\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)",
+                              headers)), (0, 0))
+    symbols = []
+    for fields in (line.split() for line in listing.splitlines()):
+        if len(fields) == 4 and fields[2] in "dDbBrRvV":
+            address = int(fields[0], 16)
+            in_relro = relro[0] <= address < relro[0] + relro[1]
+            symbols.append((address, max(int(fields[1], 16), 1), fields[3], in_relro))
+    return sorted(symbols)
 
 
 def code_symbols(binary):
@@ -162,7 +176,11 @@ def main(argv):
         functions = executed | variants | VDSO_SETUP | CONFINEMENT | C_RUNTIME
         out.writelines(name + "\n" for name in sorted(functions, key=layout_rank))
         out.write(DATA_HEADER)
-        out.writelines(name + "\n" for name in data)
+        # Relocation-read-only data is written only at start-up, which also reads other
+        # parts of it: there the written variables go first, to share as few pages as they
+        # can, one fault each; the read ones come in one fault after them.
+        out.writelines(name + "\n" for name, kind in data.items() if kind == (True, True))
+        out.writelines(name + "\n" for name, kind in data.items() if kind != (True, True))
 
 
 if __name__ == "__main__":

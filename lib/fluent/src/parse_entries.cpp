@@ -341,16 +341,8 @@ void Parser::blank() {
   }
 }
 
-bool Parser::literal(std::string_view token) {
-  if (src_.substr(pos_, token.size()) != token) return false;
-  pos_ += token.size();
-  return true;
-}
-
-bool Parser::expect(std::string_view token) {
-  if (literal(token)) return true;
+void Parser::fail_expected(std::string_view token) {
   fail(SyntaxError::Kind::ExpectedToken, std::string(token));
-  return false;
 }
 
 void Parser::fail(SyntaxError::Kind kind, std::string detail) {

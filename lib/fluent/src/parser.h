@@ -74,8 +74,19 @@ class Parser {
   bool blank_line_end();  // a real line break, not the end of the text
   std::size_t blank_inline();
   void blank();
-  bool literal(std::string_view token);
-  bool expect(std::string_view token);
+  // Inline, so that a token written at the call becomes a test of its bytes rather than a
+  // call of memcmp: 1.6 K instructions on two resources of 18 messages.
+  bool literal(std::string_view token) {
+    if (!src_.substr(pos_).starts_with(token)) return false;
+    pos_ += token.size();
+    return true;
+  }
+  bool expect(std::string_view token) {
+    if (literal(token)) return true;
+    fail_expected(token);
+    return false;
+  }
+  void fail_expected(std::string_view token);
 
   // Records a failure at the cursor (or at `at`) and returns nullopt-like false.
   void fail(SyntaxError::Kind kind, std::string detail = {});

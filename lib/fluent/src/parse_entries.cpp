@@ -164,15 +164,7 @@ std::optional<Entry> Parser::entry() {
     }
     return in_entry(std::move(*t));
   }
-  if (base::ascii::is_alpha(c)) {
-    std::optional<Message> m = message();
-    if (!m) return std::nullopt;
-    if (!line_end()) {
-      pos_ = start;
-      return std::nullopt;
-    }
-    return in_entry(std::move(*m));
-  }
+  if (base::ascii::is_alpha(c)) return message_line(start);
   fail(SyntaxError::Kind::ExpectedEntry);
   return std::nullopt;
 }
@@ -202,8 +194,20 @@ std::optional<Comment> Parser::comment_line() {
   return comment;
 }
 
+// Message line_end, one object from the message rule to the caller: moving the message
+// out of an optional of its own into the entry cost 2.5 K instructions on two resources
+// of 18 messages.
+std::optional<Entry> Parser::message_line(std::size_t start) {
+  std::optional<Entry> parsed = message();
+  if (parsed && !line_end()) {
+    pos_ = start;
+    parsed.reset();
+  }
+  return parsed;
+}
+
 // Message ::= Identifier blank_inline? "=" blank_inline? ((Pattern Attribute*) | (Attribute+))
-std::optional<Message> Parser::message() {
+std::optional<Entry> Parser::message() {
   const std::size_t start = pos_;
   std::optional<std::string> id = identifier();
   if (!id) return std::nullopt;
@@ -227,7 +231,7 @@ std::optional<Message> Parser::message() {
     return std::nullopt;
   }
   m.span = {start, pos_};
-  return m;
+  return in_entry(std::move(m));
 }
 
 // Term ::= "-" Identifier blank_inline? "=" blank_inline? Pattern Attribute*

@@ -34,7 +34,8 @@ class Parser {
   // Entries.
   std::optional<Entry> entry();
   std::optional<Comment> comment_line();
-  std::optional<Message> message();
+  std::optional<Entry> message();  // an Entry holding a Message
+  std::optional<Entry> message_line(std::size_t start);
   std::optional<Term> term();
   std::optional<Attribute> attribute();
   std::vector<Attribute> attributes();

@@ -209,7 +209,7 @@ std::optional<Entry> Parser::message_line(std::size_t start) {
 // Message ::= Identifier blank_inline? "=" blank_inline? ((Pattern Attribute*) | (Attribute+))
 std::optional<Entry> Parser::message() {
   const std::size_t start = pos_;
-  std::optional<std::string> id = identifier();
+  std::optional<std::string_view> id = identifier();
   if (!id) return std::nullopt;
   blank_inline();
   if (!expect("=")) {
@@ -218,7 +218,7 @@ std::optional<Entry> Parser::message() {
   }
   blank_inline();
   Message m;
-  m.id = std::move(*id);
+  m.id = *id;
   // A one-line text is known to have no attributes after it.
   m.value = single_line_text();
   if (!m.value) {
@@ -238,7 +238,7 @@ std::optional<Entry> Parser::message() {
 std::optional<Term> Parser::term() {
   const std::size_t start = pos_;
   ++pos_;  // "-"
-  std::optional<std::string> id = identifier();
+  std::optional<std::string_view> id = identifier();
   if (!id) {
     pos_ = start;
     return std::nullopt;
@@ -251,12 +251,12 @@ std::optional<Term> Parser::term() {
   blank_inline();
   std::optional<Pattern> value = pattern();
   if (!value) {
-    fail(SyntaxError::Kind::ExpectedTermValue, *id);
+    fail(SyntaxError::Kind::ExpectedTermValue, std::string(*id));
     pos_ = start;
     return std::nullopt;
   }
   Term t;
-  t.id = std::move(*id);
+  t.id = *id;
   t.value = std::move(*value);
   t.attributes = attributes();
   t.span = {start, pos_};
@@ -275,13 +275,13 @@ std::optional<Attribute> Parser::attribute() {
   if (!blank_line_end()) return std::nullopt;
   blank();
   // Only a "." makes this an attribute; anything else is no failure of one.
-  std::optional<std::string> id;
+  std::optional<std::string_view> id;
   if (literal(".") && (id = identifier())) {
     blank_inline();
     if (expect("=")) {
       blank_inline();
       if (std::optional<Pattern> value = pattern())
-        return Attribute{std::move(*id), std::move(*value)};
+        return Attribute{std::string(*id), std::move(*value)};
     }
   }
   pos_ = start;
@@ -298,7 +298,7 @@ Junk Parser::junk(std::size_t start) {
   return Junk{std::string(src_.substr(start, pos_ - start)), {start, pos_}};
 }
 
-std::optional<std::string> Parser::identifier() {
+std::optional<std::string_view> Parser::identifier() {
   if (!base::ascii::is_alpha(peek())) {
     fail(SyntaxError::Kind::ExpectedCharRange, "a-zA-Z");
     return std::nullopt;
@@ -307,7 +307,7 @@ std::optional<std::string> Parser::identifier() {
   std::size_t end = pos_ + 1;
   while (end < src_.size() && is_identifier_char(src_[end])) ++end;
   pos_ = end;
-  return std::string(src_.substr(start, end - start));
+  return src_.substr(start, end - start);
 }
 
 std::size_t Parser::char_end(std::size_t offset) const {

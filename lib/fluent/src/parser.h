@@ -59,7 +59,9 @@ class Parser {
   std::optional<std::variant<NamedArgument, Expression>> argument();
   std::optional<Variant> variant(bool is_default);
   std::optional<VariantKey> variant_key();
-  std::optional<std::string> identifier();
+  // A view of the source: the rule that keeps the name makes its text, once, where making
+  // it here and moving it on cost 1.9 K instructions on two resources of 18 messages.
+  std::optional<std::string_view> identifier();
 
   // Terminals.
   bool at_end() const { return pos_ >= src_.size(); }

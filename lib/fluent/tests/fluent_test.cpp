@@ -275,8 +275,16 @@ TEST(Bundle, EntriesStayPutAsResourcesArriveAndTheBundleMoves) {
   ASSERT_NE(t0, nullptr);
   for (int i = 1; i < 40; ++i) {
     const std::string n = std::to_string(i);
-    ASSERT_TRUE(first.add_resource(
-        fluent::parse_resource("m" + n + " = M" + n + "\n-t" + n + " = T" + n + "\n").resource));
+    std::string source = "m";
+    source += n;
+    source += " = M";
+    source += n;
+    source += "\n-t";
+    source += n;
+    source += " = T";
+    source += n;
+    source += "\n";
+    ASSERT_TRUE(first.add_resource(fluent::parse_resource(source).resource));
   }
   const fluent::Bundle bundle = std::move(first);
   EXPECT_EQ(bundle.get_message("m0"), m0);

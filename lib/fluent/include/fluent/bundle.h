@@ -75,7 +75,7 @@ class Bundle {
   // The entries of one kind ordered by id, each id once, for a binary search; they stay in
   // the bodies of the resources they came with, which the bundle keeps whole. Against
   // moving each entry into a table of its own, a run that registers two resources of 18
-  // messages and formats 17 takes 5 K fewer instructions (273 K) and 5 KB less heap.
+  // messages and formats 17 takes 5 K fewer instructions and 5 KB less heap.
   template <class Entry>
   class IdTable {
    public:

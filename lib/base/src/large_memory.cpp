@@ -214,8 +214,10 @@ void release_block(void* block, std::size_t bytes) noexcept {
 }
 
 void prefault_for_writing(void* data, std::size_t bytes) noexcept {
-  // madvise takes whole pages: those lying entirely inside the range.
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  // madvise takes whole pages: those lying entirely inside the range. getpagesize reads
+  // the size the kernel passed at start-up, where sysconf's table of names cost a short
+  // run a page fault of its own.
+  const auto page = static_cast<std::uintptr_t>(::getpagesize());
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
   const std::uintptr_t last = (begin + bytes) & ~(page - 1);

@@ -1,5 +1,7 @@
 // Resource, entries, comments, attributes and Junk recovery.
 #include <array>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "base/ascii.h"
@@ -48,7 +50,9 @@ class BodyAssembler {
 
   void blank_lines() { previous_adjacent_ = false; }
 
-  void add(Entry entry) {
+  // Taken by reference: by value each entry was moved and destroyed once more, 3.6 K
+  // instructions on two resources of 18 messages.
+  void add(Entry&& entry) {
     Comment* previous =
         previous_adjacent_ && !body_.empty() ? std::get_if<Comment>(&body_.back()) : nullptr;
     previous_adjacent_ = true;
@@ -74,6 +78,15 @@ class BodyAssembler {
   std::vector<Entry>& body_;
   bool previous_adjacent_ = false;  // body_.back() came right before the next entry
 };
+
+// The entry built inside the optional that carries it: Entry(...) and then the optional
+// cost each entry one more move and destruction, 3.9 K instructions on two resources of
+// 18 messages.
+template <class Kind>
+std::optional<Entry> in_entry(Kind&& parsed) {
+  return std::optional<Entry>(std::in_place, std::in_place_type<std::remove_cvref_t<Kind>>,
+                              std::forward<Kind>(parsed));
+}
 
 // Entries begin on lines that start with "#", "-" or a letter: counting those (up to a
 // bound, as comment lines join and a forged text could be all of them) lets the body be
@@ -104,10 +117,14 @@ ParseResult Parser::parse() {
     while (!at_end()) {
       const std::size_t line_start = pos_;
       blank_inline();
-      if (!line_end() || pos_ == line_start) {
+      // Looked at before it is taken: a line that is not blank is no failed rule, and
+      // recording one at every entry cost 4 K instructions on two resources of 18.
+      if (!at_end() && !at_line_end()) {
         pos_ = line_start;
         break;
       }
+      (void)line_end();
+      if (pos_ == line_start) break;  // the end of the text
       blank_lines = true;
     }
     if (blank_lines) {
@@ -134,7 +151,7 @@ ParseResult Parser::parse() {
 std::optional<Entry> Parser::entry() {
   const char c = peek();
   if (c == '#') {
-    if (auto comment = comment_line()) return Entry(std::move(*comment));
+    if (auto comment = comment_line()) return in_entry(std::move(*comment));
     return std::nullopt;
   }
   const std::size_t start = pos_;
@@ -145,17 +162,9 @@ std::optional<Entry> Parser::entry() {
       pos_ = start;
       return std::nullopt;
     }
-    return Entry(std::move(*t));
+    return in_entry(std::move(*t));
   }
-  if (base::ascii::is_alpha(c)) {
-    std::optional<Message> m = message();
-    if (!m) return std::nullopt;
-    if (!line_end()) {
-      pos_ = start;
-      return std::nullopt;
-    }
-    return Entry(std::move(*m));
-  }
+  if (base::ascii::is_alpha(c)) return message_line(start);
   fail(SyntaxError::Kind::ExpectedEntry);
   return std::nullopt;
 }
@@ -185,10 +194,22 @@ std::optional<Comment> Parser::comment_line() {
   return comment;
 }
 
+// Message line_end, one object from the message rule to the caller: moving the message
+// out of an optional of its own into the entry cost 2.5 K instructions on two resources
+// of 18 messages.
+std::optional<Entry> Parser::message_line(std::size_t start) {
+  std::optional<Entry> parsed = message();
+  if (parsed && !line_end()) {
+    pos_ = start;
+    parsed.reset();
+  }
+  return parsed;
+}
+
 // Message ::= Identifier blank_inline? "=" blank_inline? ((Pattern Attribute*) | (Attribute+))
-std::optional<Message> Parser::message() {
+std::optional<Entry> Parser::message() {
   const std::size_t start = pos_;
-  std::optional<std::string> id = identifier();
+  std::optional<std::string_view> id = identifier();
   if (!id) return std::nullopt;
   blank_inline();
   if (!expect("=")) {
@@ -197,7 +218,7 @@ std::optional<Message> Parser::message() {
   }
   blank_inline();
   Message m;
-  m.id = std::move(*id);
+  m.id = *id;
   // A one-line text is known to have no attributes after it.
   m.value = single_line_text();
   if (!m.value) {
@@ -210,14 +231,14 @@ std::optional<Message> Parser::message() {
     return std::nullopt;
   }
   m.span = {start, pos_};
-  return m;
+  return in_entry(std::move(m));
 }
 
 // Term ::= "-" Identifier blank_inline? "=" blank_inline? Pattern Attribute*
 std::optional<Term> Parser::term() {
   const std::size_t start = pos_;
   ++pos_;  // "-"
-  std::optional<std::string> id = identifier();
+  std::optional<std::string_view> id = identifier();
   if (!id) {
     pos_ = start;
     return std::nullopt;
@@ -230,12 +251,12 @@ std::optional<Term> Parser::term() {
   blank_inline();
   std::optional<Pattern> value = pattern();
   if (!value) {
-    fail(SyntaxError::Kind::ExpectedTermValue, *id);
+    fail(SyntaxError::Kind::ExpectedTermValue, std::string(*id));
     pos_ = start;
     return std::nullopt;
   }
   Term t;
-  t.id = std::move(*id);
+  t.id = *id;
   t.value = std::move(*value);
   t.attributes = attributes();
   t.span = {start, pos_};
@@ -254,13 +275,13 @@ std::optional<Attribute> Parser::attribute() {
   if (!blank_line_end()) return std::nullopt;
   blank();
   // Only a "." makes this an attribute; anything else is no failure of one.
-  std::optional<std::string> id;
+  std::optional<std::string_view> id;
   if (literal(".") && (id = identifier())) {
     blank_inline();
     if (expect("=")) {
       blank_inline();
       if (std::optional<Pattern> value = pattern())
-        return Attribute{std::move(*id), std::move(*value)};
+        return Attribute{std::string(*id), std::move(*value)};
     }
   }
   pos_ = start;
@@ -277,7 +298,7 @@ Junk Parser::junk(std::size_t start) {
   return Junk{std::string(src_.substr(start, pos_ - start)), {start, pos_}};
 }
 
-std::optional<std::string> Parser::identifier() {
+std::optional<std::string_view> Parser::identifier() {
   if (!base::ascii::is_alpha(peek())) {
     fail(SyntaxError::Kind::ExpectedCharRange, "a-zA-Z");
     return std::nullopt;
@@ -286,7 +307,7 @@ std::optional<std::string> Parser::identifier() {
   std::size_t end = pos_ + 1;
   while (end < src_.size() && is_identifier_char(src_[end])) ++end;
   pos_ = end;
-  return std::string(src_.substr(start, end - start));
+  return src_.substr(start, end - start);
 }
 
 std::size_t Parser::char_end(std::size_t offset) const {
@@ -324,16 +345,8 @@ void Parser::blank() {
   }
 }
 
-bool Parser::literal(std::string_view token) {
-  if (src_.substr(pos_, token.size()) != token) return false;
-  pos_ += token.size();
-  return true;
-}
-
-bool Parser::expect(std::string_view token) {
-  if (literal(token)) return true;
+void Parser::fail_expected(std::string_view token) {
   fail(SyntaxError::Kind::ExpectedToken, std::string(token));
-  return false;
 }
 
 void Parser::fail(SyntaxError::Kind kind, std::string detail) {

@@ -49,13 +49,13 @@ std::optional<Expression> Parser::inline_expression() {
   const std::size_t start = pos_;
   if (c == '$') {
     ++pos_;
-    if (auto id = identifier()) return Expression{VariableReference{std::move(*id)}};
+    if (auto id = identifier()) return Expression{VariableReference{std::string(*id)}};
     pos_ = start;
     return std::nullopt;
   }
   const bool is_term = c == '-';
   if (is_term) ++pos_;
-  std::optional<std::string> id = identifier();
+  std::optional<std::string_view> id = identifier();
   if (!id) {
     pos_ = start;
     if (!is_term) fail(SyntaxError::Kind::ExpectedInlineExpression);
@@ -66,8 +66,8 @@ std::optional<Expression> Parser::inline_expression() {
     // FunctionReference ::= Identifier CallArguments
     if (std::optional<CallArguments> args = call_arguments()) {
       if (is_function_name(*id))
-        return Expression{FunctionReference{std::move(*id), std::move(*args)}};
-      fail_at(start, id_end, SyntaxError::Kind::InvalidFunctionName, *id);
+        return Expression{FunctionReference{std::string(*id), std::move(*args)}};
+      fail_at(start, id_end, SyntaxError::Kind::InvalidFunctionName, std::string(*id));
       pos_ = start;
       return std::nullopt;
     }
@@ -75,12 +75,15 @@ std::optional<Expression> Parser::inline_expression() {
   std::optional<std::string> attribute;
   const std::size_t before_accessor = pos_;
   if (literal(".")) {
-    attribute = identifier();
-    if (!attribute) pos_ = before_accessor;
+    if (std::optional<std::string_view> name = identifier()) {
+      attribute.emplace(*name);
+    } else {
+      pos_ = before_accessor;
+    }
   }
-  if (!is_term) return Expression{MessageReference{std::move(*id), std::move(attribute)}};
+  if (!is_term) return Expression{MessageReference{std::string(*id), std::move(attribute)}};
   std::optional<CallArguments> args = call_arguments();
-  return Expression{TermReference{std::move(*id), std::move(attribute), std::move(args)}};
+  return Expression{TermReference{std::string(*id), std::move(attribute), std::move(args)}};
 }
 
 // SelectExpression ::= InlineExpression blank? "->" blank_inline? variant_list, from after "->".
@@ -155,8 +158,8 @@ std::optional<VariantKey> Parser::variant_key() {
       return std::nullopt;
     }
     key = {VariantKey::Kind::Number, std::move(n->value)};
-  } else if (std::optional<std::string> id = identifier()) {
-    key = {VariantKey::Kind::Identifier, std::move(*id)};
+  } else if (std::optional<std::string_view> id = identifier()) {
+    key = {VariantKey::Kind::Identifier, std::string(*id)};
   } else {
     pos_ = start;
     return std::nullopt;
@@ -291,14 +294,14 @@ std::optional<CallArguments> Parser::call_arguments() {
 // NamedArgument ::= Identifier blank? ":" blank? (StringLiteral | NumberLiteral)
 std::optional<std::variant<NamedArgument, Expression>> Parser::argument() {
   const std::size_t start = pos_;
-  if (std::optional<std::string> name = identifier()) {
+  if (std::optional<std::string_view> name = identifier()) {
     blank();
     if (literal(":")) {
       blank();
       if (peek() == '"') {
-        if (auto s = string_literal()) return NamedArgument{std::move(*name), std::move(*s)};
+        if (auto s = string_literal()) return NamedArgument{std::string(*name), std::move(*s)};
       } else if (auto n = number_literal()) {
-        return NamedArgument{std::move(*name), std::move(*n)};
+        return NamedArgument{std::string(*name), std::move(*n)};
       }
     }
   }

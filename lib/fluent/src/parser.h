@@ -34,7 +34,8 @@ class Parser {
   // Entries.
   std::optional<Entry> entry();
   std::optional<Comment> comment_line();
-  std::optional<Message> message();
+  std::optional<Entry> message();  // an Entry holding a Message
+  std::optional<Entry> message_line(std::size_t start);
   std::optional<Term> term();
   std::optional<Attribute> attribute();
   std::vector<Attribute> attributes();
@@ -58,7 +59,9 @@ class Parser {
   std::optional<std::variant<NamedArgument, Expression>> argument();
   std::optional<Variant> variant(bool is_default);
   std::optional<VariantKey> variant_key();
-  std::optional<std::string> identifier();
+  // A view of the source: the rule that keeps the name makes its text, once, where making
+  // it here and moving it on cost 1.9 K instructions on two resources of 18 messages.
+  std::optional<std::string_view> identifier();
 
   // Terminals.
   bool at_end() const { return pos_ >= src_.size(); }
@@ -74,8 +77,19 @@ class Parser {
   bool blank_line_end();  // a real line break, not the end of the text
   std::size_t blank_inline();
   void blank();
-  bool literal(std::string_view token);
-  bool expect(std::string_view token);
+  // Inline, so that a token written at the call becomes a test of its bytes rather than a
+  // call of memcmp: 1.6 K instructions on two resources of 18 messages.
+  bool literal(std::string_view token) {
+    if (!src_.substr(pos_).starts_with(token)) return false;
+    pos_ += token.size();
+    return true;
+  }
+  bool expect(std::string_view token) {
+    if (literal(token)) return true;
+    fail_expected(token);
+    return false;
+  }
+  void fail_expected(std::string_view token);
 
   // Records a failure at the cursor (or at `at`) and returns nullopt-like false.
   void fail(SyntaxError::Kind kind, std::string detail = {});

@@ -76,9 +76,8 @@ Number number_from_literal(std::string_view literal) {
 std::string Resolver::format(const Pattern& pattern, const Arguments* arguments) {
   std::string out;
   arguments_ = arguments;
-  travelled_.push_back(&pattern);
+  outermost_ = &pattern;
   write_pattern(pattern, out);
-  travelled_.pop_back();
   return out;
 }
 
@@ -209,7 +208,8 @@ void Resolver::write_term_reference(const TermReference& reference, std::string&
 
 void Resolver::write_reference(const Pattern& pattern, std::string_view id,
                                const Arguments* arguments, std::string& out) {
-  if (std::find(travelled_.begin(), travelled_.end(), &pattern) != travelled_.end()) {
+  if (&pattern == outermost_ ||
+      std::find(travelled_.begin(), travelled_.end(), &pattern) != travelled_.end()) {
     report(FormatError::Kind::CyclicReference, std::string(id));
     out += "{???}";
     return;

@@ -264,6 +264,39 @@ TEST(Bundle, KeepsTheFirstDefinitionAndReportsEveryClash) {
   EXPECT_EQ(bundle.get_message("c"), nullptr);
 }
 
+// The tables point into the resources the bundle keeps: entries found before more
+// resources arrive and before the bundle moves are the ones found after.
+TEST(Bundle, EntriesStayPutAsResourcesArriveAndTheBundleMoves) {
+  fluent::Bundle first({"en"});
+  ASSERT_TRUE(first.add_resource(fluent::parse_resource("m0 = M0\n-t0 = T0\n").resource));
+  const fluent::Message* m0 = first.get_message("m0");
+  const fluent::Term* t0 = first.get_term("t0");
+  ASSERT_NE(m0, nullptr);
+  ASSERT_NE(t0, nullptr);
+  for (int i = 1; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    std::string source = "m";
+    source += n;
+    source += " = M";
+    source += n;
+    source += "\n-t";
+    source += n;
+    source += " = T";
+    source += n;
+    source += "\n";
+    ASSERT_TRUE(first.add_resource(fluent::parse_resource(source).resource));
+  }
+  const fluent::Bundle bundle = std::move(first);
+  EXPECT_EQ(bundle.get_message("m0"), m0);
+  EXPECT_EQ(bundle.get_term("t0"), t0);
+  std::vector<fluent::FormatError> errors;
+  EXPECT_EQ(bundle.format_pattern(*m0->value, nullptr, errors), "M0");
+  EXPECT_EQ(bundle.format_pattern(t0->value, nullptr, errors), "T0");
+  EXPECT_EQ(bundle.format_pattern(*bundle.get_message("m39")->value, nullptr, errors), "M39");
+  EXPECT_EQ(bundle.format_pattern(bundle.get_term("t17")->value, nullptr, errors), "T17");
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST(FormatNumber, DecimalForms) {
   struct Case {
     double value;

@@ -42,6 +42,12 @@ class Bundle {
  public:
   // `locales` are language tags, most preferred first; the bundle only keeps them.
   explicit Bundle(std::vector<std::string> locales) : locales_(std::move(locales)) {}
+  // Its tables point into the resources it holds: moved, never copied.
+  Bundle(Bundle&&) noexcept = default;
+  Bundle& operator=(Bundle&&) noexcept = default;
+  Bundle(const Bundle&) = delete;
+  Bundle& operator=(const Bundle&) = delete;
+  ~Bundle() = default;
 
   const std::vector<std::string>& locales() const { return locales_; }
 
@@ -55,8 +61,8 @@ class Bundle {
   // The entries that did not clash are added either way.
   base::Result<void, OverrideError> add_resource(Resource resource);
 
-  // nullptr when there is no such message or term. The pointer stays valid until the
-  // next add_resource.
+  // nullptr when there is no such message or term. The pointer stays valid as long as
+  // the bundle.
   const Message* get_message(std::string_view id) const;
   const Term* get_term(std::string_view id) const;
 
@@ -66,29 +72,27 @@ class Bundle {
                              std::vector<FormatError>& errors) const;
 
  private:
-  std::vector<std::string> locales_;
-  bool use_isolating_ = true;
-  // Entries in the order they were added, each id once, and their positions sorted by id
-  // for a binary search: an addition moves the entry once and shifts only positions.
-  // Against a tree of entries (an allocation each) and a sorted vector of entries (moved
-  // at every insertion), adding two resources of 18 messages takes 11 K instead of 26 K
-  // instructions.
+  // The entries of one kind ordered by id, each id once, for a binary search; they stay in
+  // the bodies of the resources they came with, which the bundle keeps whole. Against
+  // moving each entry into a table of its own, a run that registers two resources of 18
+  // messages and formats 17 takes 5 K fewer instructions and 5 KB less heap.
   template <class Entry>
   class IdTable {
    public:
-    void reserve(std::size_t more) {
-      entries_.reserve(entries_.size() + more);
-      by_id_.reserve(by_id_.size() + more);
-    }
-    // Moves `entry` in unless its id is present; false on a clash.
-    bool insert(Entry& entry);
+    void reserve(std::size_t more) { by_id_.reserve(by_id_.size() + more); }
+    // Lists `entry` unless its id is present; false on a clash.
+    bool insert(const Entry& entry);
     const Entry* find(std::string_view id) const;
 
    private:
-    std::vector<Entry> entries_;
-    std::vector<std::size_t> by_id_;
+    std::vector<const Entry*> by_id_;
   };
 
+  std::vector<std::string> locales_;
+  bool use_isolating_ = true;
+  // Each resource's body is a block of its own, so the tables' pointers survive the
+  // growth of this list and the moves of the bundle.
+  std::vector<Resource> resources_;
   IdTable<Message> messages_;
   IdTable<Term> terms_;
 };

@@ -51,7 +51,7 @@ void* map_fresh(std::size_t length) noexcept {
 // compressed entry and each outgrown key index become the table's rows and the next index,
 // the last index the list's slots, the text's unused end and the rows the sort's pairs and
 // scratch. A fresh page costs a fault and the kernel's zeroing; a run on 10^6 metrics
-// touches 58.1 MB of fresh memory against 107.2 MB when each block was given back at once
+// touches 52.3 MB of fresh memory against 92.1 MB when each block is given back at once
 // (minor faults in 4 KiB pages). The tool runs on one thread, and so does this table.
 struct Spare {
   char* start = nullptr;

@@ -47,6 +47,8 @@ bzip2 cmd:bzip2 bzip2
 zstd cmd:zstd zstd
 time file:/usr/bin/time GNU time
 valgrind cmd:valgrind valgrind
+linux-perf cmd:perf? perf, for the CPU-time figures
+hyperfine cmd:hyperfine? hyperfine, for the wall-time figures
 bash-completion pc:bash-completion bash-completion
 dpkg-dev cmd:dpkg-buildpackage? dpkg-dev
 debhelper cmd:dh? debhelper
